@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class Node;
+
+// One finger on the screen. Locations are world points (origin bottom left, y up).
+class Touch : public Ref {
+public:
+    Touch(int id, const Vec2& location, float screenHeight);
+    // Finger id: the mouse is 0.
+    int getId() const { return id_; }
+    // Current location in world points.
+    Vec2 getLocation() const { return location_; }
+    // Location at the previous event of this finger.
+    Vec2 getPreviousLocation() const { return previous_; }
+    // Location where the finger went down.
+    Vec2 getStartLocation() const { return start_; }
+    // Movement since the previous event.
+    Vec2 getDelta() const { return location_ - previous_; }
+    // Current location in screen points with the origin at the top left.
+    Vec2 getLocationInView() const { return {location_.x, screenHeight_ - location_.y}; }
+    // Moves the touch to a new location.
+    void moveTo(const Vec2& p) { previous_ = location_; location_ = p; }
+
+private:
+    int id_;
+    Vec2 location_, previous_, start_;
+    float screenHeight_;
+};
+
+// Passed to listeners; stopPropagation() keeps the event from later listeners.
+class Event {
+public:
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
+
+private:
+    bool stopped_ = false;
+};
+
+// The keys the game reacts to.
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down };
+
+// Base of all input listeners: attached to a node, active while that node is in the running scene.
+class EventListener : public Ref {
+public:
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    // The node that decides the listener's priority and lifetime (null for fixed-priority listeners).
+    Node* getSceneGraphNode() const { return node_; }
+
+protected:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool removed_ = false;
+    int fixedPriority_ = 0;
+};
+
+// Receives touches one finger at a time. A listener that returns true from onTouchBegan claims
+// the finger and then gets its moved, ended and cancelled events; with swallowing on, a claimed
+// finger is not offered to the listeners below.
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static EventListenerTouchOneByOne* create();
+    bool init() { return true; }
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    std::vector<int> claimed_;
+};
+
+// Receives key presses and releases.
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+    bool init() { return true; }
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+// Delivers input to listeners: scene-graph listeners in front-to-back order (the node drawn last
+// first), then fixed-priority listeners.
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+    // Registers a listener whose priority follows the node's place in the scene graph.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Registers a listener with a fixed priority (lower first); it is always active.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+    // Turns all delivery on or off (off during scene transitions).
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+
+    // Finger id went down at a world location.
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id, const Vec2& location);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+    // Fingers currently down.
+    std::size_t getActiveTouchCount() const { return touches_.size(); }
+    std::size_t getListenerCount() const;
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+    std::vector<EventListener*> orderedListeners(bool touch);
+    void collect(Node* node, std::vector<Node*>& order);
+    void followUp(Phase phase, int id, const Vec2& location);
+    void compact();
+
+    std::vector<EventListener*> listeners_;
+    std::vector<Touch*> touches_;
+    bool enabled_ = true;
+    int dispatching_ = 0;
+};
+
+} // namespace platform
