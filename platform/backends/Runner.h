@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+// How the game binary was asked to run (parsed from the command line).
+struct RunOptions {
+    bool headless = false;        // --headless: no window, no audio, virtual clock
+    Size size{540, 960};          // --size WxH: visible size in points
+    double seconds = -1;          // --seconds S: quit after S seconds of game time (< 0: never)
+    std::string screenshot;       // --screenshot FILE: last frame as PNG before quitting
+    std::string script;           // --script FILE: scripted input
+    bool hasSeed = false;         // --seed N given
+    unsigned long long seed = 0;  // --seed N
+    std::string dataDir;          // --data-dir DIR
+    std::string assetsDir;        // --assets DIR
+    int level = -1;               // --level N (0-based), -1 when not given
+    bool log = false;             // --log
+    bool help = false;            // --help
+    std::string title = "Fizzlemoor";
+    std::map<std::string, std::string> extra; // other --key value options for the game
+};
+
+// Parses the command line; false (with a message in error) on a bad option.
+bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error);
+// The --help text.
+std::string commandLineHelp(const std::string& program);
+// The options of the running process (set by runApplication).
+const RunOptions& currentRunOptions();
+
+// One line of an input script.
+struct ScriptEvent {
+    enum class Kind { Began, Moved, Ended, Back, Background, Foreground };
+    double time = 0;
+    Kind kind = Kind::Began;
+    Vec2 location;
+    int id = 0;
+};
+// Parses an input script ("T began X Y [ID]", "T back", "# comment", ...); false with a message
+// naming the line on error.
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+// Sets up the services for the options (log, data dir, assets, seed), opens the window or the
+// headless screen, runs the application until it ends, and returns the process exit code.
+int runApplication(Application& app, const RunOptions& options);
+
+} // namespace platform
