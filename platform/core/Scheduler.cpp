@@ -147,7 +147,10 @@ void Scheduler::compact() {
 
 void Scheduler::clear() {
     for (Entry* e : entries_) e->dead = true;
-    if (!ticking_) compact();
+    if (!ticking_) {
+        compact();
+        now_ = 0;
+    }
 }
 
 // ---------------------------------------------------------------- ActionManager

@@ -31,7 +31,7 @@ public:
     void tick(float dt);
     // Seconds of virtual time elapsed so far (inside a tick: the time of the timer being fired).
     double getTime() const { return now_; }
-    // Drops every timer.
+    // Drops every timer and restarts the clock at 0.
     void clear();
 
 private:

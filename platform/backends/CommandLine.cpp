@@ -1,0 +1,168 @@
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/backends/Runner.h"
+
+namespace platform {
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parseInteger(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+} // namespace
+
+std::string commandLineHelp(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless          no window and no audio; a virtual clock in 1/60 s frames\n"
+           "  --size WxH          visible size in points (default 540x960)\n"
+           "  --seconds S         quit after S seconds of game time (headless default: 10,\n"
+           "                      or 1 s after the last scripted event)\n"
+           "  --screenshot FILE   write the last frame as a PNG before quitting\n"
+           "  --script FILE       scripted input, one event per line:\n"
+           "                        T began X Y [ID] | T moved X Y [ID] | T ended X Y [ID]\n"
+           "                        T back | T background | T foreground   (# comments)\n"
+           "                      T in game seconds, X Y in points from the bottom left\n"
+           "  --seed N            fix the random seed used at each level start\n"
+           "  --data-dir DIR      where the saved state and downloads live\n"
+           "  --assets DIR        where the asset files are\n"
+           "  --level N           start straight in level index N (0-based)\n"
+           "  --log               debug log to stderr\n"
+           "  --help              this text\n";
+}
+
+bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error) {
+    auto needValue = [&](int& i, std::string& value) {
+        if (i + 1 >= argc) {
+            error = std::string("missing value after ") + argv[i];
+            return false;
+        }
+        value = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--log") {
+            out.log = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--size") {
+            if (!needValue(i, value)) return false;
+            auto x = value.find('x');
+            double w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(value.substr(0, x), w) || !parseNumber(value.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "bad --size '" + value + "' (expected WxH, for example 540x960)";
+                return false;
+            }
+            out.size = Size(float(w), float(h));
+        } else if (arg == "--seconds") {
+            if (!needValue(i, value)) return false;
+            if (!parseNumber(value, out.seconds) || out.seconds < 0) {
+                error = "bad --seconds '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            if (!needValue(i, out.screenshot)) return false;
+        } else if (arg == "--script") {
+            if (!needValue(i, out.script)) return false;
+        } else if (arg == "--seed") {
+            if (!needValue(i, value)) return false;
+            long long s = 0;
+            if (!parseInteger(value, s) || s < 0) {
+                error = "bad --seed '" + value + "'";
+                return false;
+            }
+            out.hasSeed = true;
+            out.seed = static_cast<unsigned long long>(s);
+        } else if (arg == "--data-dir") {
+            if (!needValue(i, out.dataDir)) return false;
+        } else if (arg == "--assets") {
+            if (!needValue(i, out.assetsDir)) return false;
+        } else if (arg == "--level") {
+            if (!needValue(i, value)) return false;
+            long long n = 0;
+            if (!parseInteger(value, n) || n < 0 || n > 100000) {
+                error = "bad --level '" + value + "'";
+                return false;
+            }
+            out.level = int(n);
+        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            // Options of the game itself: "--key value", or a bare flag.
+            std::string key = arg.substr(2);
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+                out.extra[key] = argv[++i];
+            else
+                out.extra[key] = "";
+        } else {
+            error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    double lastTime = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        ScriptEvent ev;
+        if (!parseNumber(w[0], ev.time) || ev.time < 0) return fail("bad time '" + w[0] + "'");
+        if (ev.time < lastTime) return fail("times must not go backwards");
+        lastTime = ev.time;
+        if (w.size() < 2) return fail("missing event");
+        const std::string& kind = w[1];
+        if (kind == "began" || kind == "moved" || kind == "ended") {
+            ev.kind = kind == "began" ? ScriptEvent::Kind::Began
+                      : kind == "moved" ? ScriptEvent::Kind::Moved
+                                        : ScriptEvent::Kind::Ended;
+            double x = 0, y = 0;
+            if (w.size() < 4 || w.size() > 5 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+                return fail("expected '" + kind + " X Y [ID]'");
+            ev.location = Vec2(float(x), float(y));
+            if (w.size() == 5) {
+                long long id = 0;
+                if (!parseInteger(w[4], id) || id < 0 || id > 1000) return fail("bad touch id '" + w[4] + "'");
+                ev.id = int(id);
+            }
+        } else if (kind == "back" || kind == "background" || kind == "foreground") {
+            if (w.size() != 2) return fail("'" + kind + "' takes no arguments");
+            ev.kind = kind == "back" ? ScriptEvent::Kind::Back
+                      : kind == "background" ? ScriptEvent::Kind::Background
+                                             : ScriptEvent::Kind::Foreground;
+        } else {
+            return fail("unknown event '" + kind + "'");
+        }
+        out.push_back(ev);
+    }
+    return true;
+}
+
+} // namespace platform
