@@ -1,0 +1,354 @@
+#include "platform/services/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "platform/core/Log.h"
+#include "platform/services/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+// Type codes kept in the table's type column.
+enum ValueType : int { kBool = 1, kInt = 2, kDouble = 3, kString = 4 };
+
+using Value = std::variant<bool, int64_t, double, std::string>;
+
+// Parses a whole string as a number; nothing when any character is left over.
+template <typename T> std::optional<T> parseWhole(const std::string& s) {
+    T v{};
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (b == e) return std::nullopt;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e) return std::nullopt;
+    return v;
+}
+
+std::optional<int64_t> asInteger(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+    if (auto* i = std::get_if<int64_t>(&v)) return *i;
+    if (auto* d = std::get_if<double>(&v)) {
+        // Truncate toward zero when the value fits.
+        if (!std::isfinite(*d) || *d <= -9.2e18 || *d >= 9.2e18) return std::nullopt;
+        return int64_t(*d);
+    }
+    const std::string& s = std::get<std::string>(v);
+    if (auto i = parseWhole<int64_t>(s)) return i;
+    return std::nullopt;
+}
+
+std::optional<double> asDouble(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (auto* i = std::get_if<int64_t>(&v)) return double(*i);
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    return parseWhole<double>(std::get<std::string>(v));
+}
+
+std::optional<bool> asBool(const Value& v) {
+    if (auto* s = std::get_if<std::string>(&v)) {
+        if (*s == "true") return true;
+        if (*s == "false") return false;
+    }
+    if (auto d = asDouble(v)) return *d != 0;
+    return std::nullopt;
+}
+
+std::string asString(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&v)) {
+        char buf[64];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+        return ec == std::errc() ? std::string(buf, p) : std::string();
+    }
+    return std::get<std::string>(v);
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK && stmt_; }
+    int prepareResult() const { return rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+    void bindText(int i, const std::string& s) {
+        sqlite3_bind_text(stmt_, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+bool isDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Result of trying to make a database file usable.
+enum class OpenResult { Ok, Damaged, Failed };
+
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    explicit SqliteKeyValueStore(std::string path) : path_(std::move(path)) {}
+    ~SqliteKeyValueStore() override { close(); }
+
+    // Opens the file and checks it; Damaged when it is not a sound database.
+    OpenResult tryOpen(std::string& why) {
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            close();
+            return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+        // The integrity check reads every page, so a truncated or overwritten file shows up here.
+        {
+            Statement check(db_, "PRAGMA quick_check");
+            if (!check.ok()) return failOpen(check.prepareResult(), why);
+            int step;
+            while ((step = sqlite3_step(check.get())) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(check.get(), 0);
+                std::string line = t ? reinterpret_cast<const char*>(t) : "";
+                if (line != "ok") {
+                    why = "integrity check: " + line;
+                    close();
+                    return OpenResult::Damaged;
+                }
+            }
+            if (step != SQLITE_DONE) return failOpen(step, why);
+        }
+        // Write-ahead log with full syncs: a commit is on disk when flush returns, and a crash
+        // at any moment leaves the last committed state.
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"}) {
+            Statement s(db_, sql);
+            if (!s.ok()) return failOpen(s.prepareResult(), why);
+            int step;
+            while ((step = sqlite3_step(s.get())) == SQLITE_ROW) {
+            }
+            if (step != SQLITE_DONE) return failOpen(step, why);
+        }
+        return OpenResult::Ok;
+    }
+
+    bool getBoolForKey(const std::string& key, bool def) override {
+        auto v = lookup(key);
+        if (!v) return def;
+        return asBool(*v).value_or(def);
+    }
+    int getIntegerForKey(const std::string& key, int def) override {
+        auto v = lookup(key);
+        if (!v) return def;
+        auto i = asInteger(*v);
+        if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) return def;
+        return int(*i);
+    }
+    double getDoubleForKey(const std::string& key, double def) override {
+        auto v = lookup(key);
+        if (!v) return def;
+        return asDouble(*v).value_or(def);
+    }
+    std::string getStringForKey(const std::string& key, const std::string& def) override {
+        auto v = lookup(key);
+        if (!v) return def;
+        return asString(*v);
+    }
+    void setBoolForKey(const std::string& key, bool value) override { pending_[key] = Value(value); }
+    void setIntegerForKey(const std::string& key, int value) override { pending_[key] = Value(int64_t(value)); }
+    void setDoubleForKey(const std::string& key, double value) override { pending_[key] = Value(value); }
+    void setStringForKey(const std::string& key, const std::string& value) override { pending_[key] = Value(value); }
+    bool hasKey(const std::string& key) override { return lookup(key).has_value(); }
+    void deleteValueForKey(const std::string& key) override { pending_[key] = std::nullopt; }
+
+    bool flush() override {
+        if (pending_.empty()) return true;
+        if (!db_ || !exec("BEGIN IMMEDIATE")) return false;
+        bool ok = true;
+        {
+            Statement put(db_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
+            Statement del(db_, "DELETE FROM kv WHERE key = ?1");
+            ok = put.ok() && del.ok();
+            for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+                sqlite3_stmt* s = it->second ? put.get() : del.get();
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+                sqlite3_bind_text(s, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
+                if (it->second) bindValue(s, *it->second);
+                ok = sqlite3_step(s) == SQLITE_DONE;
+            }
+            if (!ok) log::print("KeyValueStore: writing %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+        }
+        if (ok && exec("COMMIT")) {
+            pending_.clear();
+            return true;
+        }
+        exec("ROLLBACK");
+        return false;
+    }
+
+    const std::string& getPath() const override { return path_; }
+
+private:
+    OpenResult failOpen(int rc, std::string& why) {
+        why = sqlite3_errmsg(db_);
+        close();
+        return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+
+    void close() {
+        sqlite3_finalize(select_);
+        select_ = nullptr;
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    bool exec(const char* sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            log::print("KeyValueStore: %s failed on %s: %s", sql, path_.c_str(), err ? err : sqlite3_errstr(rc));
+            sqlite3_free(err);
+            return false;
+        }
+        return true;
+    }
+
+    static void bindValue(sqlite3_stmt* s, const Value& v) {
+        if (auto* b = std::get_if<bool>(&v)) {
+            sqlite3_bind_int(s, 2, kBool);
+            sqlite3_bind_int(s, 3, *b ? 1 : 0);
+        } else if (auto* i = std::get_if<int64_t>(&v)) {
+            sqlite3_bind_int(s, 2, kInt);
+            sqlite3_bind_int64(s, 3, *i);
+        } else if (auto* d = std::get_if<double>(&v)) {
+            sqlite3_bind_int(s, 2, kDouble);
+            sqlite3_bind_double(s, 3, *d);
+        } else {
+            const std::string& str = std::get<std::string>(v);
+            sqlite3_bind_int(s, 2, kString);
+            sqlite3_bind_text(s, 3, str.data(), int(str.size()), SQLITE_TRANSIENT);
+        }
+    }
+
+    // The pending value, else the stored one; nothing when the key has neither.
+    std::optional<Value> lookup(const std::string& key) {
+        auto p = pending_.find(key);
+        if (p != pending_.end()) return p->second;
+        if (!db_) return std::nullopt;
+        if (!select_) {
+            if (sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1", -1, &select_, nullptr) !=
+                SQLITE_OK) {
+                log::print("KeyValueStore: reading %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+                sqlite3_finalize(select_);
+                select_ = nullptr;
+                return std::nullopt;
+            }
+        }
+        sqlite3_reset(select_);
+        sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        std::optional<Value> out;
+        if (sqlite3_step(select_) == SQLITE_ROW) {
+            int type = sqlite3_column_int(select_, 0);
+            switch (type) {
+            case kBool: out = Value(sqlite3_column_int64(select_, 1) != 0); break;
+            case kInt: out = Value(int64_t(sqlite3_column_int64(select_, 1))); break;
+            case kDouble: out = Value(sqlite3_column_double(select_, 1)); break;
+            default: {
+                const void* t = sqlite3_column_blob(select_, 1);
+                int n = sqlite3_column_bytes(select_, 1);
+                out = Value(t ? std::string(static_cast<const char*>(t), std::size_t(n)) : std::string());
+                break;
+            }
+            }
+        }
+        sqlite3_reset(select_);
+        return out;
+    }
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    // Values set since the last flush; nullopt marks a deletion.
+    std::map<std::string, std::optional<Value>> pending_;
+};
+
+// First free name among path + ".broken", ".broken1", ".broken2", ...
+std::string brokenName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".broken";
+    for (int i = 1; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++i) name = path + ".broken" + std::to_string(i);
+    return name;
+}
+
+// Moves a damaged store (and its log files) aside so a fresh one can start; false when it cannot.
+bool moveAside(const std::string& path, std::string& movedTo) {
+    movedTo = brokenName(path);
+    std::error_code ec;
+    fs::rename(path, movedTo, ec);
+    if (ec) return false;
+    // The old write-ahead log belongs to the damaged file; the fresh store must not replay it.
+    if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", movedTo + "-wal", ec);
+    if (fs::exists(path + "-journal", ec)) fs::rename(path + "-journal", movedTo + "-journal", ec);
+    fs::remove(path + "-shm", ec);
+    return true;
+}
+
+std::unique_ptr<KeyValueStore>& instanceSlot() {
+    static std::unique_ptr<KeyValueStore> instance;
+    return instance;
+}
+
+} // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto store = std::make_unique<SqliteKeyValueStore>(path);
+        std::string why;
+        OpenResult r = store->tryOpen(why);
+        if (r == OpenResult::Ok) return store;
+        if (r == OpenResult::Failed || attempt > 0 || path == ":memory:") {
+            log::print("KeyValueStore: cannot open %s: %s", path.c_str(), why.c_str());
+            return nullptr;
+        }
+        std::string movedTo;
+        if (!moveAside(path, movedTo)) {
+            log::print("KeyValueStore: %s is damaged (%s) and cannot be moved aside", path.c_str(), why.c_str());
+            return nullptr;
+        }
+        log::print("KeyValueStore: %s is not a usable database (%s); moved it to %s and started a fresh store",
+                   path.c_str(), why.c_str(), movedTo.c_str());
+    }
+    return nullptr;
+}
+
+KeyValueStore* KeyValueStore::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot = open(FileUtils::getInstance()->getWritablePath() + "UserDefault.sqlite");
+        // Without a usable file the game still runs, keeping its settings in memory.
+        if (!slot) slot = open(":memory:");
+    }
+    return slot.get();
+}
+
+void KeyValueStore::resetInstance() { instanceSlot().reset(); }
+
+} // namespace platform
