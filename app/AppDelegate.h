@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/Application.h"
+
+// The game's answers to the platform's launch and lifecycle events.
+class AppDelegate : public platform::Application {
+public:
+    // Sets the frame rate, registers the host entry points and shows the first scene.
+    bool applicationDidFinishLaunching() override;
+    // Counts the ads ticker, stops the frame loop, pauses the music and saves.
+    void applicationDidEnterBackground() override;
+    // Restarts the ads ticker and the frame loop; the music waits for the host's resume call.
+    void applicationWillEnterForeground() override;
+};

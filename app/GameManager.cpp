@@ -1,0 +1,220 @@
+#include "app/GameManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <set>
+
+#include "bridges/SoundManager.h"
+#include "platform/core/Director.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+#if __has_include("app/DemoScene.h")
+#include "app/DemoScene.h"
+#define FIZZ_HAVE_DEMO_SCENE 1
+#endif
+
+namespace {
+
+// Calendar time of 1 January 2000 00:00:00 in the local time zone, computed once.
+double clockEpoch() {
+    static const double epoch = [] {
+        std::tm tm{};
+        tm.tm_year = 100;
+        tm.tm_mon = 0;
+        tm.tm_mday = 1;
+        tm.tm_isdst = -1;
+        return double(std::mktime(&tm));
+    }();
+    return epoch;
+}
+
+std::function<double()>& timeSource() {
+    static std::function<double()> source;
+    return source;
+}
+
+// The scene shown while none of the game's own scenes can be built yet.
+platform::Scene* createStandInScene() {
+#ifdef FIZZ_HAVE_DEMO_SCENE
+    if (platform::Scene* demo = createDemoScene()) return demo;
+#endif
+    return platform::Scene::create();
+}
+
+} // namespace
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();
+    return instance;
+}
+
+GameManager::GameManager() { clockEpoch(); }
+
+double GameManager::getTimeNow() {
+    if (const auto& source = timeSource()) return source();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const double seconds = std::chrono::duration<double>(now).count();
+    return seconds - clockEpoch();
+}
+
+void GameManager::setTimeSourceForTests(std::function<double()> source) { timeSource() = std::move(source); }
+
+platform::Size GameManager::getVisibleSize() const { return platform::Director::getInstance()->getVisibleSize(); }
+
+platform::Vec2 GameManager::getOrigin() const { return platform::Director::getInstance()->getVisibleOrigin(); }
+
+std::vector<Player*> GameManager::getFriendsList() const {
+    std::vector<Player*> out;
+    out.reserve(friends.size());
+    for (const auto& f : friends) out.push_back(f.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool GameManager::buildSplashScene(platform::Scene*) { return false; }
+
+bool GameManager::buildMainMenuScene(platform::Scene*) { return false; }
+
+bool GameManager::buildMapScene(platform::Scene*) {
+    mapWorld = nullptr;
+    playWindow = nullptr;
+    return false;
+}
+
+bool GameManager::buildGameScene(platform::Scene*) { return false; }
+
+int GameManager::buildSceneFor(int id, platform::Scene* scene) {
+    // Each scene without layers hands over to the scene the flow would reach from it.
+    for (int guard = 0; guard < 4; ++guard) {
+        switch (id) {
+        case kSceneSplash:
+            if (buildSplashScene(scene)) return id;
+            // The splash's own work: load the saved state, then go on to the main menu.
+            if (!mainUser) loadLocalData();
+            id = kSceneMainMenu;
+            break;
+        case kSceneMainMenu:
+            if (buildMainMenuScene(scene)) return id;
+            // The menu's play: the map once a level is won, otherwise straight into level 1.
+            if (mainUser && mainUser->getMaxLevelReached() > 0) {
+                id = kSceneMap;
+            } else {
+                setActiveLevel(0);
+                id = kSceneGame;
+            }
+            break;
+        case kSceneMap:
+            if (buildMapScene(scene)) return id;
+            id = kSceneGame;
+            break;
+        case kSceneGame:
+            return buildGameScene(scene) ? id : -1;
+        default:
+            return -1;
+        }
+    }
+    return -1;
+}
+
+void GameManager::runScene(int id) {
+    if (id < kSceneSplash || id > kSceneGame) {
+        platform::log::print("__ runScene: no scene %d", id);
+        return;
+    }
+    platform::Scene* scene = platform::Scene::create();
+    int built = buildSceneFor(id, scene);
+    if (built < 0) {
+        scene = createStandInScene();
+        built = id;
+    }
+
+    platform::Director* director = platform::Director::getInstance();
+    if (director->getRunningScene())
+        director->replaceSceneWithFade(scene, 1.0f);
+    else
+        director->runWithScene(scene);
+
+    // The sound manager moves into the new scene with its timers still pending.
+    SoundManager* sound = SoundManager::getInstance();
+    sound->removeFromParentAndCleanup(false);
+    scene->addChild(sound);
+
+    applyMusicRules(built);
+    currentScene = built;
+}
+
+void GameManager::applyMusicRules(int newScene) {
+    if (newScene == kSceneMainMenu && currentScene == kSceneSplash)
+        SoundManager::getInstance()->playBackgroundMusic("Musics/main.mp3", 0, 0);
+    else if (newScene == kSceneMap && currentScene == kSceneGame)
+        SoundManager::getInstance()->playBackgroundMusic("Musics/main.mp3", 1, 0.9f);
+}
+
+// ---------------------------------------------------------------- social data
+
+void GameManager::updatePlayersInfo(const Player* user, const std::vector<Player*>& newFriends) {
+    if (user) {
+        if (!mainUser) mainUser = std::make_unique<Player>();
+        mainUser->copyDataFrom(user);
+    }
+    friends.clear();
+    std::set<std::string> added;
+    for (const Player* f : newFriends) {
+        if (!f || !added.insert(f->getID()).second) continue;
+        auto copy = std::make_unique<Player>();
+        copy->copyDataFrom(f);
+        friends.push_back(std::move(copy));
+    }
+}
+
+void GameManager::clearSocialData() {
+    friends.clear();
+    if (mainUser) mainUser->setPlayerName("Me", "Me");
+}
+
+int GameManager::countUTFcharacters(const std::string& text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    int count = 0;
+    while (i < n) {
+        const unsigned char c = (unsigned char)text[i];
+        std::size_t step = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : c < 0xFC ? 5 : 6;
+        i += step;
+        ++count;
+    }
+    return std::min(count, int(n));
+}
+
+std::string GameManager::generateString(int type) const {
+    // Pieces are joined at run time so the full values never sit in the binary as one string.
+    const std::string vendor = std::string("zen") + "toro";
+    const std::string game = std::string("fizzle") + "moor";
+    switch (type) {
+    case 1: return std::to_string(4100 + 17) + std::to_string(86 * 1000 + 305) + "2291";
+    case 2: return "ca-app-pub-" + std::to_string(7300 * 1000 + 452) + std::to_string(1900) + "/" + std::to_string(61 * 100 + 27);
+    case 3: return "ca-app-pub-" + std::to_string(7300 * 1000 + 452) + std::to_string(1900) + "/" + std::to_string(83 * 100 + 4);
+    case 4: return "com." + vendor + "." + game + "game";
+    case 5: return "https://www." + vendor + ".com/" + game;
+    case 6: return "https://play.google.com/store/apps/details?id=com." + vendor + "." + game + "game";
+    case 7: return std::string("graph.") + "facebook" + ".com";
+    case 8: return std::to_string(2) + "." + std::to_string(12);
+    case 9: return "public_profile" + std::string(",") + "user_friends";
+    default: return "";
+    }
+}
+
+void GameManager::resetForTests() {
+    mapWorld = nullptr;
+    playWindow = nullptr;
+    currentScene = -1;
+    isGameSocial = false;
+    activeLevel = 0;
+    mainUser.reset();
+    friends.clear();
+    lastScoreAchieved = 0;
+    achievedGoals = 0;
+    gameScenePointer = nullptr;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Player.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Scene;
+}
+
+class LayerMapWorld;
+class LayerPlayWindow;
+class GameScene;
+
+// The application-wide state of a run: the main user and the friends, the level being played,
+// the social flag and the last result. It builds every scene and owns the saved state.
+class GameManager {
+public:
+    // Scene ids, in the order the game flows through them.
+    enum SceneId { kSceneSplash = 0, kSceneMainMenu = 1, kSceneMap = 2, kSceneGame = 3 };
+
+    // The singleton, created on first call and never destroyed.
+    static GameManager* getInstance();
+
+    // Builds scene 0 to 3 and makes it the running scene (through a 1 s fade after the first one).
+    void runScene(int id);
+    // Id of the scene built last (-1 before the first).
+    int getCurrentScene() const { return currentScene; }
+
+    // The game clock: seconds from 1 January 2000 00:00:00 local time to now.
+    static double getTimeNow();
+    // Replaces the clock with a function returning game-clock seconds; an empty function restores it.
+    static void setTimeSourceForTests(std::function<double()> source);
+
+    // Size of the visible screen area in points.
+    platform::Size getVisibleSize() const;
+    // Bottom-left corner of the visible screen area in points.
+    platform::Vec2 getOrigin() const;
+
+    // Index of the level being played or chosen on the map.
+    int getActiveLevel() const { return activeLevel; }
+    void setActiveLevel(int level) { activeLevel = level; }
+    // The social network connection is on.
+    bool getIsGameSocial() const { return isGameSocial; }
+    void setIsGameSocial(bool social) { isGameSocial = social; }
+    // The main user (null until the saved state is loaded).
+    Player* getMainUser() const { return mainUser.get(); }
+    // The social friends, in list order.
+    std::vector<Player*> getFriendsList() const;
+    // The running game scene, registered by the game scene itself.
+    void setGameScenePointer(GameScene* scene) { gameScenePointer = scene; }
+    GameScene* getGameScenePointer() const { return gameScenePointer; }
+    // The map layer and play window of the most recently built map scene.
+    LayerMapWorld* getMapWorld() const { return mapWorld; }
+    LayerPlayWindow* getPlayWindow() const { return playWindow; }
+    // Final score of the last finished level.
+    void setLastScoreAchieved(int score) { lastScoreAchieved = score; }
+    int getLastScoreAchived() const { return lastScoreAchieved; }
+    // Goals reached in the current level, as decimal flags (1 score, 10 pearls, 100 match, 1000 tiles).
+    void setAchievedGoals(int goals) { achievedGoals = goals; }
+
+    // The main user takes the user's record and the friends list is rebuilt from copies
+    // (a later duplicate of an ID is dropped).
+    void updatePlayersInfo(const Player* user, const std::vector<Player*>& newFriends);
+    // Forgets the friends; the main user keeps its ID and progress and is called "Me" again.
+    void clearSocialData();
+    // Number of characters of a UTF-8 text.
+    static int countUTFcharacters(const std::string& text);
+    // A configuration string the host side asks for (types 1 to 9; "" for any other type).
+    std::string generateString(int type) const;
+
+    // Writes the whole state to the settings store and flushes it.
+    void saveData();
+    // Rebuilds the main user, the friends and the sound and ads settings from the store.
+    void loadLocalData();
+    // Splits a stored ID list ("a*b*") into its IDs; text after the last "*" is not an ID.
+    static std::vector<std::string> splitPlayerIDs(const std::string& stored);
+
+    // Back to the state of a fresh process (no user loaded, no scene built); for tests.
+    void resetForTests();
+
+private:
+    GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    // Adds the layers of one scene; false while none of that scene's layers exist yet.
+    bool buildSplashScene(platform::Scene* scene);
+    bool buildMainMenuScene(platform::Scene* scene);
+    bool buildMapScene(platform::Scene* scene);
+    bool buildGameScene(platform::Scene* scene);
+    // Builds the requested scene, or the one the flow leads to when it has no layers yet;
+    // returns the id built, or -1 when no scene has layers.
+    int buildSceneFor(int id, platform::Scene* scene);
+    // Plays the music that goes with arriving at a scene.
+    void applyMusicRules(int newScene);
+
+    LayerMapWorld* mapWorld = nullptr;
+    LayerPlayWindow* playWindow = nullptr;
+    int currentScene = -1;
+    bool isGameSocial = false;
+    int activeLevel = 0;
+    std::unique_ptr<Player> mainUser;
+    std::vector<std::unique_ptr<Player>> friends;
+    int lastScoreAchieved = 0;
+    int achievedGoals = 0;
+    GameScene* gameScenePointer = nullptr;
+};
