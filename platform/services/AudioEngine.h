@@ -11,6 +11,10 @@ public:
     static AudioEngine* getInstance();
     // Replaces the engine (tests install a recording one); takes ownership.
     static void setInstance(AudioEngine* engine);
+    // Makes getInstance() use the silent engine from now on (headless back end, tests).
+    static void useSilentEngine();
+    // Ends and drops the engine and forgets useSilentEngine(), so getInstance() chooses again (tests).
+    static void resetInstance();
     virtual ~AudioEngine() = default;
 
     virtual void preloadBackgroundMusic(const std::string& path) = 0;
@@ -35,6 +39,8 @@ public:
     virtual void unloadEffect(const std::string& path) = 0;
     // Releases everything (at process end).
     virtual void end() = 0;
+    // True for the engine that plays nothing (no audio device, headless).
+    virtual bool isSilent() const { return false; }
 };
 
 } // namespace platform
