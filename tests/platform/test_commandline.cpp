@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backends/Runner.h"
+
+using namespace platform;
+
+namespace {
+bool parse(std::vector<std::string> args, RunOptions& o, std::string& error) {
+    args.insert(args.begin(), "fizzlemoor");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return parseCommandLine(int(argv.size()), argv.data(), o, error);
+}
+} // namespace
+
+TEST(CommandLine, EveryOptionIsRead) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--size", "720x1280", "--seconds", "4.5", "--screenshot", "a.png", "--script",
+                       "s.txt", "--seed", "42", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--level", "6", "--log",
+                       "--moves", "1 2 up"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.size, Size(720, 1280));
+    EXPECT_DOUBLE_EQ(o.seconds, 4.5);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+    EXPECT_EQ(o.level, 6);
+    EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.extra.at("moves"), "1 2 up");
+}
+
+TEST(CommandLine, DefaultsArePortraitWindowed) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.size, Size(540, 960));
+    EXPECT_LT(o.seconds, 0);
+    EXPECT_EQ(o.level, -1);
+    EXPECT_FALSE(o.hasSeed);
+    EXPECT_EQ(o.title, "Fizzlemoor");
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithTheirName) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--size", "540"},   {"--size", "0x0"},     {"--seconds", "-1"}, {"--seconds", "abc"},
+        {"--seed", "-3"},    {"--seed", "1.5"},     {"--level", "x"},    {"--screenshot"},
+        {"stray"},           {"--size", "540x9x"},
+    };
+    for (const auto& args : bad) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Script, EventsAreParsedInOrder) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parseScript("# a swipe\n0.5 began 10 20\n0.6 moved 30.5 20 \n0.7 ended 40 20 0\n"
+                            "0.8 began 1 2 3   # second finger\n1 back\n2 background\n3 foreground\n\n",
+                            ev, error))
+        << error;
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_EQ(ev[0].kind, ScriptEvent::Kind::Began);
+    EXPECT_DOUBLE_EQ(ev[0].time, 0.5);
+    EXPECT_EQ(ev[0].location, Vec2(10, 20));
+    EXPECT_EQ(ev[0].id, 0);
+    EXPECT_EQ(ev[1].kind, ScriptEvent::Kind::Moved);
+    EXPECT_EQ(ev[1].location, Vec2(30.5f, 20));
+    EXPECT_EQ(ev[2].kind, ScriptEvent::Kind::Ended);
+    EXPECT_EQ(ev[3].id, 3);
+    EXPECT_EQ(ev[4].kind, ScriptEvent::Kind::Back);
+    EXPECT_EQ(ev[5].kind, ScriptEvent::Kind::Background);
+    EXPECT_EQ(ev[6].kind, ScriptEvent::Kind::Foreground);
+}
+
+TEST(Script, MalformedLinesNameTheirLine) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"x began 1 2", "line 1"},          {"1 began 1", "line 1"},        {"1 jump 1 2", "line 1"},
+        {"0.5 back\n0.2 back", "line 2"},   {"1 back now", "line 1"},       {"1 began 1 2 -4", "line 1"},
+        {"\n\n1 moved a b", "line 3"},      {"1", "line 1"},
+    };
+    for (const auto& [text, where] : bad) {
+        std::vector<ScriptEvent> ev;
+        std::string error;
+        EXPECT_FALSE(parseScript(text, ev, error)) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/DemoScene.h"
+#include "platform/backends/SdlRenderer.h"
+#include "platform/core/Director.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Scene.h"
+#include "platform/backends/Runner.h"
+#include "platform/core/Image.h"
+#include "platform/core/Random.h"
+#include "platform/nodes/TextureCache.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+// Renders the demo scene after a number of 1/60 s frames from a seed.
+Image renderDemo(uint64_t seed, int frames) {
+    Director* d = Director::getInstance();
+    d->purge();
+    auto renderer = SdlRenderer::createSoftware(540, 960);
+    d->setVisibleSize(Size(540, 960));
+    d->setRenderer(renderer.get());
+    Random::cosmetic().seed(seed);
+    d->runWithScene(createDemoScene());
+    for (int i = 0; i < frames; ++i) d->mainLoop(1.f / 60, false);
+    d->drawScene();
+    Image img;
+    EXPECT_TRUE(renderer->readPixels(img));
+    d->purge();
+    TextureCache::getInstance()->removeAllTextures();
+    d->setRenderer(nullptr);
+    return img;
+}
+
+std::size_t distinctColours(const Image& img) {
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img.getHeight(); y += 3)
+        for (int x = 0; x < img.getWidth(); x += 3) colours.insert(img.getPixel(x, y));
+    return colours.size();
+}
+
+int run(const std::string& args) {
+    std::string cmd = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor " + args + " > /dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/fizz-runner-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+} // namespace
+
+TEST(DemoScene, ScreenshotIsARealPictureAndRepeatsWithTheSameSeed) {
+    Image a = renderDemo(7, 150);
+    Image b = renderDemo(7, 150);
+    ASSERT_EQ(a.getWidth(), 540);
+    ASSERT_EQ(a.getHeight(), 960);
+    EXPECT_GT(distinctColours(a), 200u) << "the frame should be a picture, not a blank";
+    EXPECT_TRUE(a.getData() == b.getData()) << "same seed and frames must give the same pixels";
+}
+
+TEST(Runner, HeadlessRunWritesAScreenshot) {
+    TempDir dir;
+    fs::path shot = dir.path / "shot.png";
+    fs::path script = dir.path / "s.txt";
+    std::ofstream(script) << "0.2 began 270 480\n0.3 moved 300 480\n0.4 ended 300 480\n0.5 back\n";
+    ASSERT_EQ(run("--headless --seconds 1 --seed 3 --data-dir " + (dir.path / "data").string() + " --script " +
+                  script.string() + " --screenshot " + shot.string()),
+              0);
+    Image img;
+    ASSERT_TRUE(img.loadFile(shot.string()));
+    EXPECT_EQ(img.getWidth(), 540);
+    EXPECT_EQ(img.getHeight(), 960);
+    EXPECT_GT(distinctColours(img), 50u);
+}
+
+TEST(Runner, SizeOptionSetsTheScreenshotSize) {
+    TempDir dir;
+    fs::path shot = dir.path / "small.png";
+    ASSERT_EQ(run("--headless --size 360x640 --seconds 0.5 --data-dir " + (dir.path / "data").string() +
+                  " --screenshot " + shot.string()),
+              0);
+    Image img;
+    ASSERT_TRUE(img.loadFile(shot.string()));
+    EXPECT_EQ(img.getWidth(), 360);
+    EXPECT_EQ(img.getHeight(), 640);
+}
+
+TEST(Runner, BadScriptOrOptionFailsWithoutRunning) {
+    TempDir dir;
+    fs::path script = dir.path / "bad.txt";
+    std::ofstream(script) << "0.5 began 1\n";
+    EXPECT_EQ(run("--headless --script " + script.string()), 2);
+    EXPECT_EQ(run("--headless --script " + (dir.path / "missing.txt").string()), 2);
+    EXPECT_EQ(run("--size nonsense"), 2);
+    EXPECT_EQ(run("--help"), 0);
+}
+
+namespace {
+// Records what the runner tells the application, and the touches its scene receives.
+struct RecordingApp : Application {
+    std::vector<std::string> events;
+    bool applicationDidFinishLaunching() override {
+        Scene* s = Scene::create();
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this](Touch* t, Event*) {
+            events.push_back("began " + std::to_string(int(t->getLocation().x)) + " " + std::to_string(t->getId()));
+            return true;
+        };
+        l->onTouchEnded = [this](Touch* t, Event*) { events.push_back("ended " + std::to_string(t->getId())); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, s);
+        auto* k = EventListenerKeyboard::create();
+        k->onKeyReleased = [this](KeyCode c, Event*) {
+            if (c == KeyCode::Back) events.push_back("back");
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, s);
+        Director::getInstance()->runWithScene(s);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        events.push_back("background");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        events.push_back("foreground");
+        Director::getInstance()->startAnimation();
+    }
+};
+} // namespace
+
+TEST(Runner, ScriptDrivesTouchesKeysAndLifecycleOnTheVirtualClock) {
+    TempDir dir;
+    fs::path script = dir.path / "s.txt";
+    std::ofstream(script) << "0.5 began 100 200\n0.6 ended 100 200\n0.7 began 50 60 2\n0.8 ended 50 60 2\n"
+                             "1.0 back\n1.5 background\n1.6 background\n2.5 foreground\n";
+    RunOptions o;
+    o.headless = true;
+    o.seconds = 3;
+    o.script = script.string();
+    o.dataDir = (dir.path / "data").string();
+    RecordingApp app;
+    ASSERT_EQ(runApplication(app, o), 0);
+    EXPECT_EQ(app.events, (std::vector<std::string>{"began 100 0", "ended 0", "began 50 2", "ended 2", "back",
+                                                    "background", "foreground"}));
+}
