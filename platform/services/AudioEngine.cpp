@@ -97,7 +97,7 @@ void AudioEngine::useSilentEngine() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     forceSilent = true;
     auto& slot = instanceSlot();
-    if (slot && !slot->isSilent()) {
+    if (slot && dynamic_cast<MixerAudioEngine*>(slot.get())) {
         slot->end();
         slot.reset();
     }

@@ -11,7 +11,8 @@ public:
     static AudioEngine* getInstance();
     // Replaces the engine (tests install a recording one); takes ownership.
     static void setInstance(AudioEngine* engine);
-    // Makes getInstance() use the silent engine from now on (headless back end, tests).
+    // Makes getInstance() use the silent engine instead of the audio device from now on (headless
+    // back end, tests); an engine installed with setInstance() stays.
     static void useSilentEngine();
     // Ends and drops the engine and forgets useSilentEngine(), so getInstance() chooses again (tests).
     static void resetInstance();

@@ -259,6 +259,15 @@ TEST_F(AudioTest, ForcingSilenceReplacesARealEngine) {
     EXPECT_FALSE(AudioEngine::getInstance()->isSilent());
     AudioEngine::useSilentEngine();
     EXPECT_TRUE(AudioEngine::getInstance()->isSilent());
+
+    // A test's own engine is not replaced by forcing silence.
+    struct Recorder : SilentAudioEngine {
+        bool isSilent() const override { return false; }
+    };
+    auto* recorder = new Recorder();
+    AudioEngine::setInstance(recorder);
+    AudioEngine::useSilentEngine();
+    EXPECT_EQ(AudioEngine::getInstance(), recorder);
 }
 
 TEST_F(AudioTest, RealEnginePlaysAWavThroughPauseResumeAndStop) {
