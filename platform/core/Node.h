@@ -127,8 +127,8 @@ public:
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // ---- coordinate spaces
-    // Transform from this node's space to its parent's.
-    AffineTransform getNodeToParentTransform() const;
+    // Transform from this node's space to its parent's (virtual for nodes whose position is not their place).
+    virtual AffineTransform getNodeToParentTransform() const;
     // Transform from this node's space to the world (the scene).
     AffineTransform getNodeToWorldTransform() const;
     // Transform from the world to this node's space.
