@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -23,10 +24,17 @@ public:
     // Drops every texture (done when the renderer changes).
     void removeAllTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
+    // Drops every texture when the director's renderer is not the one they were made by.
+    void syncRenderer();
+    // Counts renderer switches; caches holding textures (sprite frames) compare it to notice one.
+    uint64_t getRendererGeneration() const { return generation_; }
+    // Called by a renderer that is going away: forgets its textures.
+    void onRendererDestroyed(Renderer* renderer);
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
     Renderer* renderer_ = nullptr;
+    uint64_t generation_ = 0;
 };
 
 } // namespace platform
