@@ -1,0 +1,585 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/core/Action.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+// Position actions ("By" forms and the path "To" forms) compose with other actions on the same node:
+// each update adds whatever moved the node since the action's previous update, so two MoveBy on one
+// node add up. Every "To" form lands exactly on its end value at t = 1 when nothing else moves the node.
+
+// ====================================================================== interval actions
+
+// Moves the node by a fixed offset over the duration.
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    bool init(float duration, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
+
+protected:
+    // The path point at progress t, before adding what others moved.
+    virtual Vec2 pathAt(float t) const;
+
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 previous_;
+    Vec2 shift_;
+};
+
+// Moves the node to an absolute position over the duration.
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    bool init(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    MoveTo* clone() const override;
+    // A MoveTo has no reverse.
+    MoveTo* reverse() const override { return nullptr; }
+
+protected:
+    Vec2 pathAt(float t) const override;
+
+    Vec2 end_;
+};
+
+// Moves the node by an offset while hopping: `jumps` parabolic hops of the given height.
+class JumpBy : public ActionInterval {
+public:
+    static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
+    bool init(float duration, const Vec2& delta, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    JumpBy* clone() const override;
+    JumpBy* reverse() const override;
+
+protected:
+    // Start position plus the offset of the hop at progress t.
+    virtual Vec2 pathAt(float t) const;
+
+    Vec2 delta_;
+    float height_ = 0;
+    int jumps_ = 1;
+    Vec2 start_;
+    Vec2 previous_;
+    Vec2 shift_;
+};
+
+// Hops to an absolute position.
+class JumpTo : public JumpBy {
+public:
+    static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
+    bool init(float duration, const Vec2& position, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    JumpTo* clone() const override;
+    // A JumpTo has no reverse.
+    JumpTo* reverse() const override { return nullptr; }
+
+protected:
+    Vec2 pathAt(float t) const override;
+
+    Vec2 end_;
+};
+
+// The two control points and the end point of a cubic bezier path.
+struct BezierConfig {
+    Vec2 controlPoint_1;
+    Vec2 controlPoint_2;
+    Vec2 endPosition;
+};
+
+// Moves the node along a cubic bezier path whose points are offsets from the start position.
+class BezierBy : public ActionInterval {
+public:
+    static BezierBy* create(float duration, const BezierConfig& config);
+    bool init(float duration, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    BezierBy* clone() const override;
+    BezierBy* reverse() const override;
+
+protected:
+    // The path point at progress t, before adding what others moved.
+    virtual Vec2 pathAt(float t) const;
+
+    BezierConfig config_;
+    Vec2 start_;
+    Vec2 previous_;
+    Vec2 shift_;
+};
+
+// Moves the node along a cubic bezier path with absolute control and end points.
+class BezierTo : public BezierBy {
+public:
+    static BezierTo* create(float duration, const BezierConfig& config);
+    BezierTo* clone() const override;
+    // A BezierTo has no reverse.
+    BezierTo* reverse() const override { return nullptr; }
+
+protected:
+    Vec2 pathAt(float t) const override;
+};
+
+// Moves the node through absolute points on a cardinal spline; each segment between two points takes
+// an equal share of the duration. Tangents are scaled by (1 - tension) / 2: tension 1 gives straight
+// segments, smaller tensions rounder curves.
+class CardinalSplineTo : public ActionInterval {
+public:
+    static CardinalSplineTo* create(float duration, const std::vector<Vec2>& points, float tension);
+    bool init(float duration, const std::vector<Vec2>& points, float tension);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    CardinalSplineTo* clone() const override;
+    CardinalSplineTo* reverse() const override;
+    // The control points as given.
+    const std::vector<Vec2>& getPoints() const { return points_; }
+    float getTension() const { return tension_; }
+
+    // The point of the cardinal spline through p1..p2 (neighbours p0, p3) at local progress u.
+    static Vec2 splinePoint(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float u);
+
+protected:
+    // The spline point of points_ at overall progress t (exactly the last point at t >= 1).
+    Vec2 curveAt(float t) const;
+    // Where the node goes at progress t, before adding what others moved.
+    virtual Vec2 pathAt(float t) const { return curveAt(t); }
+
+    std::vector<Vec2> points_;
+    float tension_ = 0;
+    Vec2 start_;
+    Vec2 previous_;
+    Vec2 shift_;
+};
+
+// Moves the node through points given as offsets from its start position on a cardinal spline.
+class CardinalSplineBy : public CardinalSplineTo {
+public:
+    static CardinalSplineBy* create(float duration, const std::vector<Vec2>& points, float tension);
+    CardinalSplineBy* clone() const override;
+    CardinalSplineBy* reverse() const override;
+
+protected:
+    Vec2 pathAt(float t) const override { return start_ + curveAt(t); }
+};
+
+// A cardinal spline through absolute points with tension 0.5.
+class CatmullRomTo : public CardinalSplineTo {
+public:
+    static CatmullRomTo* create(float duration, const std::vector<Vec2>& points);
+    CatmullRomTo* clone() const override;
+    CatmullRomTo* reverse() const override;
+};
+
+// A cardinal spline through offsets from the start position with tension 0.5.
+class CatmullRomBy : public CardinalSplineBy {
+public:
+    static CatmullRomBy* create(float duration, const std::vector<Vec2>& points);
+    CatmullRomBy* clone() const override;
+    CatmullRomBy* reverse() const override;
+};
+
+// Scales the node to absolute x and y factors.
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float sx, float sy);
+    bool init(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ScaleTo* clone() const override;
+
+protected:
+    float toX_ = 1, toY_ = 1;
+    float startX_ = 1, startY_ = 1;
+    float endX_ = 1, endY_ = 1;
+};
+
+// Multiplies the node's scale by x and y factors.
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    ScaleBy* clone() const override;
+    ScaleBy* reverse() const override;
+};
+
+// Turns the node to an absolute angle (degrees, clockwise) the short way round; ends exactly on the
+// given angle, starting from the equivalent of the current angle within 180 degrees of it.
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+protected:
+    float to_ = 0;
+    float from_ = 0;
+};
+
+// Turns the node by an angle (degrees, clockwise); composes with other rotations like MoveBy.
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
+
+protected:
+    float angle_ = 0;
+    float start_ = 0;
+    float previous_ = 0;
+    float shift_ = 0;
+};
+
+// Skews the node to absolute angles in degrees.
+class SkewTo : public ActionInterval {
+public:
+    static SkewTo* create(float duration, float sx, float sy);
+    bool init(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    SkewTo* clone() const override;
+
+protected:
+    float toX_ = 0, toY_ = 0;
+    float startX_ = 0, startY_ = 0;
+    float endX_ = 0, endY_ = 0;
+};
+
+// Skews the node by angles in degrees.
+class SkewBy : public SkewTo {
+public:
+    static SkewBy* create(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    SkewBy* clone() const override;
+    SkewBy* reverse() const override;
+};
+
+// Changes the node's opacity to a value.
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    bool init(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override;
+
+protected:
+    uint8_t to_ = 255;
+    uint8_t from_ = 255;
+};
+
+// Fades the node to full opacity.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+    FadeIn* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Fades the node to full transparency.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+    FadeOut* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Changes the node's colour to an absolute colour.
+class TintTo : public ActionInterval {
+public:
+    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    static TintTo* create(float duration, const Color3B& color);
+    bool init(float duration, const Color3B& color);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    TintTo* clone() const override;
+
+protected:
+    Color3B to_;
+    Color3B from_;
+};
+
+// Shifts the node's colour channels by signed amounts (results clamped to 0..255).
+class TintBy : public ActionInterval {
+public:
+    static TintBy* create(float duration, int16_t dr, int16_t dg, int16_t db);
+    bool init(float duration, int16_t dr, int16_t dg, int16_t db);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    TintBy* clone() const override;
+    TintBy* reverse() const override;
+
+protected:
+    int16_t dr_ = 0, dg_ = 0, db_ = 0;
+    Color3B from_;
+};
+
+// Toggles the node's visibility `times` times over the duration; restores it when stopped.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, int times);
+    bool init(float duration, int times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Blink* clone() const override;
+    Blink* reverse() const override { return clone(); }
+
+protected:
+    int times_ = 1;
+    bool originalVisible_ = true;
+};
+
+// Does nothing for its duration (a pause inside a Sequence).
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override { return clone(); }
+};
+
+// ====================================================================== instant actions
+
+// Makes the node visible.
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    bool init() { return true; }
+    void update(float t) override;
+    Show* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Makes the node invisible.
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    bool init() { return true; }
+    void update(float t) override;
+    Hide* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Flips the node's visibility.
+class ToggleVisibility : public ActionInstant {
+public:
+    static ToggleVisibility* create();
+    bool init() { return true; }
+    void update(float t) override;
+    ToggleVisibility* clone() const override;
+    ToggleVisibility* reverse() const override { return clone(); }
+};
+
+// Puts the node at a position.
+class Place : public ActionInstant {
+public:
+    static Place* create(const Vec2& position);
+    bool init(const Vec2& position);
+    void update(float t) override;
+    Place* clone() const override;
+    Place* reverse() const override { return clone(); }
+
+protected:
+    Vec2 position_;
+};
+
+// Removes the node from its parent (with cleanup by default, which also stops this action).
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create(bool cleanup = true);
+    bool init(bool cleanup);
+    void update(float t) override;
+    RemoveSelf* clone() const override;
+    RemoveSelf* reverse() const override { return clone(); }
+
+protected:
+    bool cleanup_ = true;
+};
+
+// Calls a function.
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    bool init(std::function<void()> fn);
+    void update(float t) override;
+    CallFunc* clone() const override;
+    CallFunc* reverse() const override { return clone(); }
+
+protected:
+    std::function<void()> fn_;
+};
+
+// Calls a function with the node that runs the action.
+class CallFuncN : public ActionInstant {
+public:
+    static CallFuncN* create(std::function<void(Node*)> fn);
+    bool init(std::function<void(Node*)> fn);
+    void update(float t) override;
+    CallFuncN* clone() const override;
+    CallFuncN* reverse() const override { return clone(); }
+
+protected:
+    std::function<void(Node*)> fn_;
+};
+
+// ====================================================================== compound actions
+
+// Runs actions one after another. Each sub-action is started, brought to its end (update(1)) and
+// stopped in order, even when one large step crosses several of them; instant sub-actions fire exactly
+// once. Null entries are skipped. Progress does not run backwards across sub-action boundaries.
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    // Variadic form: Sequence::create(a, b, c) (a trailing nullptr is tolerated).
+    template <class... Rest>
+    static Sequence* create(FiniteTimeAction* first, Rest... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+    // The sub-actions in order.
+    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+
+protected:
+    std::vector<FiniteTimeAction*> actions_; // retained
+    std::vector<float> ends_;                // end time of each sub-action
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+    unsigned run_ = 0; // bumped by start and stop, so a callback that stops us is noticed
+};
+
+// Runs actions together; lasts as long as the longest, the shorter ones stop when they end.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    // Variadic form: Spawn::create(a, b, c) (a trailing nullptr is tolerated).
+    template <class... Rest>
+    static Spawn* create(FiniteTimeAction* first, Rest... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+    // The sub-actions.
+    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+
+protected:
+    std::vector<FiniteTimeAction*> actions_; // retained
+    std::vector<char> running_;              // started and not yet stopped
+    unsigned run_ = 0;
+};
+
+// Runs an action a fixed number of times; every run is started, finished and stopped, so a CallFunc
+// inside fires exactly `times` times whatever the frame steps.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_; }
+    // Runs completed so far.
+    unsigned getCompletedRuns() const { return completed_; }
+
+protected:
+    FiniteTimeAction* inner_ = nullptr; // retained
+    unsigned times_ = 1;
+    unsigned completed_ = 0;
+    bool innerRunning_ = false;
+    unsigned run_ = 0;
+};
+
+// Runs an interval action again and again until stopped. Its duration is 0 and it is never done; one
+// large step runs through as many whole runs as it covers (up to a cap, beyond which whole runs are
+// skipped).
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    bool init(ActionInterval* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+    ActionInterval* getInnerAction() const { return inner_; }
+
+protected:
+    ActionInterval* inner_ = nullptr; // retained
+    unsigned run_ = 0;
+};
+
+// Runs an interval action faster or slower. Derives from ActionInterval: getDuration() is the inner
+// duration divided by the speed (kept current by setSpeed; infinite for a speed of 0 or less). Driven
+// by steps it advances the inner action by dt x speed; driven by update(t) (inside a Sequence) it
+// forwards t unchanged.
+class Speed : public ActionInterval {
+public:
+    static Speed* create(ActionInterval* action, float speed);
+    bool init(ActionInterval* action, float speed);
+    ~Speed() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    bool isDone() const override;
+    Speed* clone() const override;
+    Speed* reverse() const override;
+    float getSpeed() const { return speed_; }
+    void setSpeed(float speed);
+    ActionInterval* getInnerAction() const { return inner_; }
+
+protected:
+    ActionInterval* inner_ = nullptr; // retained
+    float speed_ = 1;
+};
+
+// Plays an interval action backwards in time (update(t) drives the inner action with 1 - t).
+class ReverseTime : public ActionInterval {
+public:
+    static ReverseTime* create(FiniteTimeAction* action);
+    bool init(FiniteTimeAction* action);
+    ~ReverseTime() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    ReverseTime* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    FiniteTimeAction* inner_ = nullptr; // retained
+};
+
+} // namespace platform
