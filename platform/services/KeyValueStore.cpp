@@ -311,9 +311,11 @@ bool moveAside(const std::string& path, std::string& movedTo) {
     return true;
 }
 
+// Never destroyed: code running while the process ends may still read settings. Committed
+// values are already on disk, so leaving the connection open at exit loses nothing.
 std::unique_ptr<KeyValueStore>& instanceSlot() {
-    static std::unique_ptr<KeyValueStore> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<KeyValueStore>();
+    return *instance;
 }
 
 } // namespace
