@@ -9,6 +9,7 @@
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nodes/TextureCache.h"
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -151,6 +152,10 @@ void GameManager::applyMusicRules(int newScene) {
         SoundManager::getInstance()->playBackgroundMusic("Musics/main.mp3", 0, 0);
     else if (newScene == kSceneMap && currentScene == kSceneGame)
         SoundManager::getInstance()->playBackgroundMusic("Musics/main.mp3", 1, 0.9f);
+}
+
+platform::Texture* GameManager::addImageToTextureCache(const std::string& path) {
+    return platform::TextureCache::getInstance()->addImage(path);
 }
 
 // ---------------------------------------------------------------- social data

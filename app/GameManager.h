@@ -10,7 +10,8 @@
 
 namespace platform {
 class Scene;
-}
+class Texture;
+} // namespace platform
 
 class LayerMapWorld;
 class LayerPlayWindow;
@@ -62,6 +63,9 @@ public:
     int getLastScoreAchived() const { return lastScoreAchieved; }
     // Goals reached in the current level, as decimal flags (1 score, 10 pearls, 100 match, 1000 tiles).
     void setAchievedGoals(int goals) { achievedGoals = goals; }
+
+    // Loads a picture into the texture cache (null when it cannot be loaded).
+    platform::Texture* addImageToTextureCache(const std::string& path);
 
     // The main user takes the user's record and the friends list is rebuilt from copies
     // (a later duplicate of an ID is dropped).

@@ -8,7 +8,11 @@
 #include "app/GameManager.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
+#include "platform/backends/NullRenderer.h"
+#include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
+#include "platform/nodes/TextureCache.h"
 #include "platform/services/HostBridge.h"
 
 namespace {
@@ -277,6 +281,22 @@ TEST_F(ExportsTest, SocialEntriesAreSafeToCallAndLeaveTheStateAlone) {
     EXPECT_EQ(gm()->getMainUser()->getID(), "-1");
     EXPECT_EQ(gm()->getMainUser()->earnedCoins, coins);
     EXPECT_TRUE(gm()->getFriendsList().empty());
+}
+
+TEST_F(LifecycleTest, PicturesGoIntoTheTextureCacheOnce) {
+    platform::NullRenderer renderer;
+    director()->setRenderer(&renderer);
+    platform::TextureCache::getInstance()->removeAllTextures();
+    const std::string path = dir.path() + "/picture.png";
+    ASSERT_TRUE(platform::Image(6, 4, 0xff0000ffu).savePng(path));
+    platform::Texture* tex = gm()->addImageToTextureCache(path);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->getPixelsWide(), 6);
+    EXPECT_EQ(tex->getPixelsHigh(), 4);
+    EXPECT_EQ(gm()->addImageToTextureCache(path), tex);
+    EXPECT_EQ(gm()->addImageToTextureCache(dir.path() + "/missing.png"), nullptr);
+    platform::TextureCache::getInstance()->removeAllTextures();
+    director()->setRenderer(nullptr);
 }
 
 TEST_F(ExportsTest, CountsUtf8Characters) {
