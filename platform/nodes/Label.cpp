@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -266,12 +267,17 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     std::string path;
-    // A font file given as the system font name is used when it exists.
+    // A font file given as the system font name is used when it exists, and reported when not.
     const std::size_t dot = fontName.find_last_of('.');
-    const std::string ext = dot == std::string::npos ? "" : fontName.substr(dot);
-    if (ext == ".ttf" || ext == ".otf" || ext == ".TTF") {
-        path = FileUtils::getInstance()->fullPathForFilename(fontName);
-        if (!path.empty()) FileUtils::getInstance()->noteOpened(fontName);
+    std::string ext = dot == std::string::npos ? "" : fontName.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == ".ttf" || ext == ".otf") {
+        FileUtils* fu = FileUtils::getInstance();
+        path = fu->fullPathForFilename(fontName);
+        if (path.empty())
+            fu->reportMissing(fontName);
+        else
+            fu->noteOpened(fontName);
     }
     if (path.empty()) path = systemFontPath(fontName.find("Bold") != std::string::npos);
     return initCommon(text, path, fontSize, dimensions, hAlign, vAlign);

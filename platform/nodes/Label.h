@@ -25,7 +25,8 @@ public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
-    // A label with the system font (its bold face when the name contains "Bold").
+    // A label with the system font (its bold face when the name contains "Bold"). A font file name
+    // (".ttf", ".otf") is looked up as an asset instead; when missing it is reported and the system font used.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlign = TextHAlignment::LEFT,

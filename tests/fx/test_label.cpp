@@ -294,3 +294,26 @@ TEST_F(LabelTest, SystemFontPicksTheBoldFaceByName) {
     EXPECT_GT(bold->getContentSize().width, regular->getContentSize().width);
     EXPECT_TRUE(FileUtils::getInstance()->getMissing().empty());
 }
+
+TEST_F(LabelTest, SystemFontGivenAsAFontFileUsesTheFile) {
+    struct Case {
+        std::string name;
+        std::string expectedPathPart;
+        bool missing;
+    };
+    const Case cases[] = {
+        {kLato, "Lato-Regular.ttf", false},
+        {"fonts/NoSuchSystem.ttf", "DejaVuSans.ttf", true},
+        {"fonts/NoSuchSystem-Bold.TTF", "DejaVuSans-Bold.ttf", true},
+        {"Helvetica", "DejaVuSans.ttf", false},
+    };
+    for (const Case& c : cases) {
+        FileUtils::getInstance()->clearMissing();
+        Label* l = Label::createWithSystemFont("Free", c.name, 30, Size::ZERO, TextHAlignment::CENTER);
+        ASSERT_NE(l, nullptr) << c.name;
+        EXPECT_NE(l->getFontPath().find(c.expectedPathPart), std::string::npos) << c.name << " " << l->getFontPath();
+        EXPECT_EQ(reported(c.name), c.missing) << c.name;
+        EXPECT_GT(l->getContentSize().width, 20) << c.name;
+    }
+    FileUtils::getInstance()->clearMissing();
+}
