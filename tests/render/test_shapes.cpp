@@ -223,15 +223,19 @@ TEST_F(ShapesTest, ClipsNestByIntersectionAndEmptyStencilsShowNothing) {
         return d;
     };
     ClippingNode* outer = ClippingNode::create(box(10, 10, 50, 50));
-    ClippingNode* inner = ClippingNode::create(box(30, 0, 70, 40));
+    ClippingNode* inner = ClippingNode::create(box(0, 20, 40, 60));
     scene->addChild(outer);
     outer->addChild(inner);
     inner->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 100, 100));
     Image img = frame();
-    // Intersection: x 30..50, y 10..40.
-    EXPECT_EQ(litIn(img, 0, 0, W, H), 20 * 30);
-    EXPECT_EQ(at(img, 30, 10), kWhite);
-    EXPECT_EQ(at(img, 49, 39), kWhite);
+    // Intersection: x 10..40 (left from the outer clip, right from the inner), y 20..50.
+    EXPECT_EQ(litIn(img, 0, 0, W, H), 30 * 30);
+    EXPECT_EQ(at(img, 10, 20), kWhite);
+    EXPECT_EQ(at(img, 39, 49), kWhite);
+    EXPECT_EQ(at(img, 9, 30), kBlack);
+    EXPECT_EQ(at(img, 40, 30), kBlack);
+    EXPECT_EQ(at(img, 20, 19), kBlack);
+    EXPECT_EQ(at(img, 20, 50), kBlack);
 
     // An empty stencil lets nothing through; no stencil clips nothing.
     scene->removeAllChildren();
@@ -299,4 +303,63 @@ TEST_F(ShapesTest, ClipRectanglesSplitBatches) {
     scene->addChild(Sprite::createWithTexture(a));
     frame();
     EXPECT_EQ(renderer->getDrawCallCount(), 3);
+}
+
+TEST_F(ShapesTest, UntexturedShapesKeepTheirBlendMode) {
+    // A screen-aligned rectangle takes SDL's plain-rectangle path; additive must still add.
+    DrawNode* base = DrawNode::create();
+    base->drawSolidRect(Vec2(10, 10), Vec2(30, 30), Color4F(Color4B(0x40, 0x40, 0x40, 255)));
+    DrawNode* glow = DrawNode::create();
+    glow->drawSolidRect(Vec2(10, 10), Vec2(30, 30), Color4F(Color4B(0x40, 0x80, 0x20, 255)));
+    glow->setBlendMode(BlendMode::Additive);
+    scene->addChild(base);
+    scene->addChild(glow);
+    const uint32_t px = at(frame(), 20, 20);
+    EXPECT_EQ(px, 0x80C060FFu) << std::hex << px;
+}
+
+TEST_F(ShapesTest, NinePartShrinksItsCornersWhenSmallerThanThem) {
+    Image pic(30, 30, kBlue);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if ((x < 10 || x >= 20) && (y < 10 || y >= 20)) pic.setPixel(x, y, kRed);
+    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::create(TextureCache::getInstance()->addImage(pic, "p"), Rect(0, 0, 30, 30)), Rect(10, 10, 10, 10));
+    s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    s->setPosition(10, 10);
+    s->setContentSize(Size(10, 40)); // narrower than the two corners
+    scene->addChild(s);
+    Image img = frame();
+    EXPECT_EQ(litIn(img, 0, 0, W, H), 10 * 40);
+    // Each corner is squeezed to 5 wide and keeps its 10 rows.
+    EXPECT_EQ(at(img, 10, 10), kRed);
+    EXPECT_EQ(at(img, 19, 19), kRed);
+    EXPECT_EQ(at(img, 12, 25), kBlue);
+    EXPECT_EQ(at(img, 17, 49), kRed);
+}
+
+TEST_F(ShapesTest, NinePartFromARotatedSheetFrame) {
+    // The 30 × 30 panel stored turned clockwise: pixel (x, y) of the picture at (29 - y, x).
+    Image pic(30, 30, kBlue);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            if (x < 10 && y < 10) pic.setPixel(x, y, kRed);   // top-left corner red
+            if (x >= 20 && y < 10) pic.setPixel(x, y, kGreen); // top-right corner green
+        }
+    Image sheet(40, 40, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) sheet.setPixel(5 + 29 - y, 2 + x, pic.getPixel(x, y));
+    Texture* tex = TextureCache::getInstance()->addImage(sheet, "sheet");
+    SpriteFrame* f = SpriteFrame::create(tex, Rect(5, 2, 30, 30), true, Vec2::ZERO, Size(30, 30));
+    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(f, Rect(10, 10, 10, 10));
+    s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    s->setPosition(10, 10);
+    s->setContentSize(Size(80, 50));
+    scene->addChild(s);
+    Image img = frame();
+    EXPECT_EQ(at(img, 14, 55), kRed);
+    EXPECT_EQ(at(img, 85, 55), kGreen);
+    EXPECT_EQ(at(img, 50, 55), kBlue);
+    EXPECT_EQ(at(img, 14, 14), kBlue);
+    EXPECT_EQ(litIn(img, 0, 0, W, H), 80 * 50);
 }

@@ -343,3 +343,49 @@ TEST_F(SpriteTest, ABatchStillDrawsEverySprite) {
     EXPECT_EQ(renderer->getDrawCallCount(), 1);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(at(img, i * 2, i * 2 + 1), kWhite) << i;
 }
+
+TEST_F(SpriteTest, QuarterTurnsPutEachCornerWhereItBelongs) {
+    // 10 × 10 picture: top-left red, top-right green, bottom-left blue, bottom-right white.
+    Image pic(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            pic.setPixel(x, y, y < 5 ? (x < 5 ? kRed : kGreen) : (x < 5 ? kBlue : kWhite));
+    Sprite* s = Sprite::createWithTexture(TextureCache::getInstance()->addImage(pic, "corners"));
+    s->setPosition(50, 50);
+    scene->addChild(s);
+    struct Case {
+        float degrees;
+        uint32_t topLeft, topRight, bottomLeft, bottomRight; // on screen
+    };
+    const Case cases[] = {
+        {0, kRed, kGreen, kBlue, kWhite},   {90, kBlue, kRed, kWhite, kGreen},
+        {180, kWhite, kBlue, kGreen, kRed}, {270, kGreen, kWhite, kRed, kBlue},
+        {-90, kGreen, kWhite, kRed, kBlue}, {450, kBlue, kRed, kWhite, kGreen},
+    };
+    for (const Case& c : cases) {
+        s->setRotation(c.degrees);
+        Image img = frame();
+        EXPECT_EQ(at(img, 47, 52), c.topLeft) << c.degrees;
+        EXPECT_EQ(at(img, 52, 52), c.topRight) << c.degrees;
+        EXPECT_EQ(at(img, 47, 47), c.bottomLeft) << c.degrees;
+        EXPECT_EQ(at(img, 52, 47), c.bottomRight) << c.degrees;
+    }
+}
+
+TEST_F(SpriteTest, SpriteFrameOfAPlainSpriteDescribesWhatItShows) {
+    Texture* tex = solid("t", 20, 10, kRed);
+    Sprite* s = Sprite::create();
+    s->setTexture(tex);
+    EXPECT_EQ(s->getContentSize(), Size(20, 10));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 20, 10));
+    s->setTextureRect(Rect(5, 0, 10, 10));
+    SpriteFrame* f = s->getSpriteFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getTexture(), tex);
+    EXPECT_EQ(f->getRect(), Rect(5, 0, 10, 10));
+    EXPECT_TRUE(s->isFrameDisplayed(f));
+    Sprite* copy = Sprite::createWithSpriteFrame(f);
+    EXPECT_EQ(copy->getContentSize(), Size(10, 10));
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
+}
