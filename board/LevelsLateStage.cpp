@@ -1,0 +1,470 @@
+// Levels 49 to 74 and the test level 100: colours that score nothing, rare colours, colour tiles.
+// Layout tokens: "." random bubble, "1".."4" bubble, "xk" any colour but k, "#" hole, "_" off-board,
+// "P" pearl, "Bt" time bomb with timer t, "Tk:n" colour tile of colour k needing n passes.
+
+#include "board/LevelsRepository.h"
+
+bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
+    switch (level) {
+    case 49:
+        setBoard(m, 7, 8, 40, 1);
+        layout(m, {
+                      ". . . . . . .",
+                      ". # . . . # .",
+                      ". . . . . . .",
+                      ". . . # . . .",
+                      ". . . # . . .",
+                      ". . . . . . .",
+                      ". # . . . # .",
+                      ". . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 0, 0};
+        return true;
+
+    case 50:
+        setBoard(m, 8, 8, 40, 1);
+        layout(m, {
+                      "# # . . . . # #",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        colorWeights = {1, 7, 7, 1};
+        scoreMultipliers = {6, 0, 0, 6};
+        lockCells({404, 405, 504, 505, 604, 605, 704, 705, 804, 805});
+        return true;
+
+    case 51:
+        setBoard(m, 6, 7, 50, 1);
+        layout(m, {
+                      ". . . . . .",
+                      ". . . . . .",
+                      ". 3 . . 3 .",
+                      ". . # # . .",
+                      ". 3 . . 3 .",
+                      ". . . . . .",
+                      "_ . . . . _",
+                  });
+        colorWeights = {2, 2, 1, 2};
+        scoreMultipliers = {0, 0, 5, 0};
+        return true;
+
+    case 52:
+        setBoard(m, 7, 8, 44, 3);
+        layout(m, {
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". x4 . x4 . x4 .",
+                      "# . # . # . #",
+                  });
+        colorWeights = {3, 3, 3, 1};
+        scoreMultipliers = {0, 0, 0, 6};
+        addRegions({472, 474, 476});
+        return true;
+
+    case 53:
+        setBoard(m, 7, 7, 56, 4, 5);
+        layout(m, {
+                      ". . . P . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". x4 . x3 . x1 .",
+                  });
+        scoreMultipliers = {1, 2, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 104, 106};
+        bombsAddedDuringGame = {-8001};
+        addRegions({472, 374, 176});
+        return true;
+
+    case 54:
+        // Purple almost never drops: the purple bubbles above the regions are all there is.
+        setBoard(m, 7, 8, 9, 4, 3);
+        layout(m, {
+                      "P . . P . . P",
+                      ". . . . . . .",
+                      ". 3 . . . 3 .",
+                      ". x3 . 3 . x3 .",
+                      ". . . x3 . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        colorWeights = {40, 40, 1, 40};
+        scoreMultipliers = {0, 0, 2, 0};
+        addRegions({342, 346, 354});
+        return true;
+
+    case 55:
+        setBoard(m, 8, 8, 36, 4, 2);
+        layout(m, {
+                      "P . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . x4 . . . .",
+                      ". . . . x2 . . .",
+                  });
+        colorWeights = {7, 1, 8, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {101, 108};
+        lockCells({604, 605, 703, 705, 804, 806});
+        addRegions({285, 474});
+        return true;
+
+    case 56:
+        setBoard(m, 8, 8, 44, 4, 7);
+        layout(m, {
+                      "P . . . . . . P",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". x2 x2 . . x4 x4 .",
+                  });
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {101, 104, 105, 108};
+        addRegions({282, 283, 487, 486});
+        return true;
+
+    case 57:
+        setBoard(m, 8, 8, 54, 4, 5);
+        layout(m, {
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . x4 . . x1 . .",
+                  });
+        colorWeights = {1, 2, 2, 1};
+        scoreMultipliers = {1, 1, 1, 2};
+        pearlsAddedDuringGame = {-1};
+        bombsAddedDuringGame = {7035, 7020, 7010};
+        lockRect(4, 1, 8, 8);
+        addRegions({483, 186});
+        return true;
+
+    case 58:
+        setBoard(m, 8, 8, 54, 4, 3);
+        layout(m, {
+                      ". P . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . x4 x1 x2",
+                  });
+        scoreMultipliers = {2, 2, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {101, 102, 103};
+        bombsAddedDuringGame = {7027, 7013};
+        priorityPlacesForTimeBombs = {104, 105};
+        lockRect(3, 1, 8, 5);
+        addRegions({486, 187, 288});
+        return true;
+
+    case 59:
+        // Blue floods the board and scores nothing; the purple bubbles above the regions are the way.
+        setBoard(m, 8, 8, 9, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". 3 . 3 . 3 . 3",
+                      "3 . 3 . 3 . 3 .",
+                      "x3 x3 x3 x3 x3 x3 x3 x3",
+                  });
+        colorWeights = {120, 1, 10, 1};
+        scoreMultipliers = {0, 1, 2, 1};
+        addRegions({381, 382, 383, 384, 385, 386, 387, 388});
+        return true;
+
+    case 60:
+        setBoard(m, 8, 8, 31, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "x3 x2 x4 x1 . . . .",
+                  });
+        scoreMultipliers = {1, 2, 1, 2};
+        bombsAddedDuringGame = {7010};
+        priorityPlacesForTimeBombs = {106, 107, 108};
+        lockCells({101, 102, 103, 104});
+        lockRect(2, 1, 8, 8);
+        addRegions({381, 282, 483, 184});
+        return true;
+
+    case 61:
+        setBoard(m, 8, 8, 47, 4, 9);
+        layout(m, {
+                      ". P . . . . P .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . x2 x4 x3 x1 . .",
+                  });
+        scoreMultipliers = {2, 1, 3, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {101, 102, 107, 108};
+        bombsAddedDuringGame = {-9001};
+        priorityPlacesForTimeBombs = {103, 104, 105, 106};
+        addRegions({283, 484, 385, 186});
+        return true;
+
+    case 62:
+        // First colour tiles.
+        setBoard(m, 7, 7, 15, 5);
+        layout(m, {
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . T1:2 . T1:2 . .",
+                      ". . . # . . .",
+                      ". . T2:2 . T4:2 . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        colorWeights = {3, 1, 1, 1};
+        return true;
+
+    case 63:
+        setBoard(m, 6, 6, 32, 5);
+        layout(m, {
+                      ". . . . . .",
+                      ". T1:3 . . T2:3 .",
+                      ". . . . . .",
+                      ". . . . . .",
+                      ". T3:3 . . T4:3 .",
+                      ". . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 2, 1};
+        bombsAddedDuringGame = {4020, 4006};
+        return true;
+
+    case 64:
+        setBoard(m, 5, 8, 38, 5);
+        layout(m, {
+                      ". . . . .",
+                      ". . T4:3 . .",
+                      ". . . . .",
+                      ". . T4:3 . .",
+                      ". . . . .",
+                      ". . T4:3 . .",
+                      ". . . . .",
+                      ". . . . .",
+                  });
+        colorWeights = {1, 1, 1, 2};
+        return true;
+
+    case 65:
+        setBoard(m, 7, 8, 43, 6, 8);
+        layout(m, {
+                      ". . . P . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      "T1:2 . . T3:2 . . T2:2",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106};
+        return true;
+
+    case 66:
+        setBoard(m, 8, 8, 51, 5);
+        layout(m, {
+                      "# . . . . . . #",
+                      ". . . . . . . .",
+                      ". . T1:3 T2:3 T3:3 T4:3 . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . T4:3 T3:3 T2:3 T1:3 . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        return true;
+
+    case 67:
+        setBoard(m, 8, 8, 67, 6, 5);
+        layout(m, {
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "T1:4 . . T3:4 T4:4 . . T2:4",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 1, 2};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106, 107};
+        lockCells({702, 703, 706, 707, 802, 803, 804, 805, 806, 807});
+        return true;
+
+    case 68:
+        setBoard(m, 8, 8, 45, 6, 4);
+        layout(m, {
+                      ". . . . P . . .",
+                      ". . . . . . . .",
+                      ". . . T3:3 T4:3 . . .",
+                      ". . . . . . . .",
+                      ". T1:5 . . . . T2:5 .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {2, 1, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106};
+        return true;
+
+    case 69:
+        setBoard(m, 8, 8, 34, 7);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". T1:3 . . . . T2:3 .",
+                      ". . . . . . . .",
+                      ". . x4 x4 x4 x4 . .",
+                      ". . . . . . . .",
+                      ". T3:3 . . . . T4:3 .",
+                      ". . . . . . . .",
+                      ". . x4 x4 x4 x4 . .",
+                  });
+        colorWeights = {1, 1, 1, 2};
+        scoreMultipliers = {1, 1, 2, 1};
+        addRegions({443, 483, 444, 484, 445, 485, 446, 486});
+        return true;
+
+    case 70:
+        // Tiles and holes alternate down the left column; the right edge repeats the tiles.
+        setBoard(m, 7, 8, 52, 5);
+        layout(m, {
+                      "T1:2 . . . . # T1:2",
+                      "# . . . . . .",
+                      "T2:2 . . . . # T2:2",
+                      "# . . . . . .",
+                      "T3:2 . . . . # T3:2",
+                      "# . . . . . .",
+                      "T4:2 . . . . # T4:2",
+                      "# . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 2, 1};
+        bombsAddedDuringGame = {7020, 7040};
+        return true;
+
+    case 71:
+        setBoard(m, 7, 8, 43, 6, 3);
+        layout(m, {
+                      ". . . . . . .",
+                      ". . . P . . .",
+                      ". . . T4:7 . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". T1:3 . . . T2:3 .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        colorWeights = {1, 1, 1, 5};
+        scoreMultipliers = {2, 3, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 103, 105, 106};
+        return true;
+
+    case 72:
+        setBoard(m, 8, 8, 41, 4, 4);
+        layout(m, {
+                      ". P . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . x1 x1",
+                      ". . . . . . x4 x4",
+                  });
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {101, 102, 103, 104};
+        lockCells({105, 106, 107, 108});
+        lockRect(2, 1, 8, 8);
+        addRegions({487, 177, 488, 178});
+        return true;
+
+    case 73:
+        setBoard(m, 8, 8, 48, 5);
+        layout(m, {
+                      "# . . . . . . #",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". T1:2 T2:2 T3:2 T4:2 T1:2 T2:2 .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        bombsAddedDuringGame = {7020, 7040};
+        priorityPlacesForTimeBombs = {103, 104, 105, 106};
+        return true;
+
+    case 74:
+        setBoard(m, 5, 8, 51, 6, 4);
+        layout(m, {
+                      ". . P . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". T1:4 . T2:4 .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                  });
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {103};
+        bombsAddedDuringGame = {-9001};
+        priorityPlacesForTimeBombs = {101, 102, 104, 105};
+        lockRect(7, 1, 8, 5);
+        return true;
+
+    case 100:
+        // Test level: a double lock in the middle, many moves, a low target.
+        setBoard(m, 8, 8, 100, 1);
+        endConditionOptions[0] = 100;
+        colorWeights = {5, 1, 1, 1};
+        lockCells({404, 405}, 1, 2);
+        return true;
+
+    default:
+        return false;
+    }
+}

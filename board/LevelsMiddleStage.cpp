@@ -1,0 +1,567 @@
+// Levels 20 to 48: pearls under locks, time-bomb plans, and the colour-match target regions.
+// Layout tokens: "." random bubble, "1".."4" bubble, "xk" any colour but k, "#" hole, "_" off-board,
+// "P" pearl, "Bt" time bomb with timer t, "Tk:n" colour tile of colour k needing n passes.
+
+#include "board/LevelsRepository.h"
+
+bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
+    switch (level) {
+    case 20:
+        setBoard(m, 5, 8, 43, 2, 5);
+        layout(m, {
+                      ". . . . .",
+                      ". . P . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                      ". . . . .",
+                  });
+        scoreMultipliers = {1, 2, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {103};
+        lockRect(5, 1, 8, 5);
+        lockCells({401, 402, 405});
+        return true;
+
+    case 21:
+        setBoard(m, 8, 8, 45, 2, 7);
+        layout(m, {
+                      ". . P . . P . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 2, 1};
+        pearlsAddedDuringGame = {-2};
+        bombsAddedDuringGame = {7010, 7020, 7030};
+        lockRect(5, 1, 8, 8);
+        return true;
+
+    case 22:
+        setBoard(m, 8, 8, 38, 2, 5);
+        layout(m, {
+                      ". P . B5 . . P .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {2, 1, 1, 2};
+        pearlsAddedDuringGame = {-2};
+        bombsAddedDuringGame = {-5001};
+        lockRect(4, 1, 8, 8);
+        return true;
+
+    case 23:
+        setBoard(m, 7, 8, 54, 2, 6);
+        layout(m, {
+                      ". . . . . . .",
+                      ". P . . . P .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        scoreMultipliers = {1, 2, 1, 1};
+        pearlsAddedDuringGame = {-2};
+        bombsAddedDuringGame = {7030, 7020};
+        lockRect(4, 1, 8, 7);
+        lockCells({101, 102, 103, 104, 105, 106, 107}, 3);
+        return true;
+
+    case 24:
+        setBoard(m, 8, 8, 22, 2, 1);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        colorWeights = {6, 1, 1, 1};
+        scoreMultipliers = {1, 1, 2, 2};
+        bombsAddedDuringGame = {4008, 4016};
+        priorityPlacesForTimeBombs = {102, 103, 104, 105, 106, 107};
+        lockRect(7, 1, 8, 8);
+        lockCells({604, 605});
+        return true;
+
+    case 25:
+        setBoard(m, 7, 8, 45, 2, 4);
+        layout(m, {
+                      ". . . P . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        scoreMultipliers = {1, 3, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        bombsAddedDuringGame = {5010, 5020, 5030};
+        lockRect(6, 1, 8, 7);
+        lockCells({501, 502, 503, 505, 506, 507});
+        return true;
+
+    case 26:
+        setBoard(m, 8, 8, 48, 2, 8);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . P P . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {102, 104, 105, 107};
+        bombsAddedDuringGame = {5018, 5028};
+        priorityPlacesForTimeBombs = {101, 103, 106, 108};
+        lockRect(4, 1, 8, 8);
+        lockCells({301, 302, 307, 308});
+        return true;
+
+    case 27:
+        setBoard(m, 8, 8, 11, 2, 2);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . P . . P . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        colorWeights = {1, 1, 6, 7};
+        scoreMultipliers = {1, 2, 1, 1};
+        bombsAddedDuringGame = {3008};
+        lockCells({804, 805});
+        return true;
+
+    case 28:
+        setBoard(m, 7, 8, 58, 2, 10);
+        layout(m, {
+                      ". . . . . . .",
+                      ". . P . P . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 3, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {101, 102, 103, 104, 105, 106, 107, 201, 202, 203, 204, 205, 206, 207, 301,
+                                   302, 303, 304, 305, 306, 307, 401, 402, 403, 404, 405, 406, 407, 501, 507};
+        bombsAddedDuringGame = {4015, 4020, 4025, 4030};
+        lockRect(5, 1, 8, 7);
+        lockCells({102, 106}, 9);
+        return true;
+
+    case 29:
+        // Two time bombs on top, two rows of holes, a locked bottom row between the walls.
+        setBoard(m, 8, 8, 54, 2, 8);
+        layout(m, {
+                      ". . . B8 B8 . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". # # # # # # .",
+                      ". . . . . . . .",
+                      ". # # # # # # .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 3, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106, 107};
+        bombsAddedDuringGame = {-8002};
+        priorityPlacesForTimeBombs = {102, 103, 104, 105, 106, 107};
+        lockCells({802, 803, 804, 805, 806, 807});
+        return true;
+
+    case 30:
+        setBoard(m, 8, 8, 59, 2, 10);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . P . . P . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {1, 2, 1, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {102, 103, 106, 107};
+        bombsAddedDuringGame = {7020, 7015, 7010};
+        priorityPlacesForTimeBombs = {101, 104, 105, 108};
+        lockRect(3, 1, 8, 8);
+        lockCells({201, 202, 204, 205, 207, 208});
+        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 6);
+        lockCells({101, 108});
+        return true;
+
+    case 31:
+        setBoard(m, 8, 8, 48, 2, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        colorWeights = {5, 1, 5, 1};
+        scoreMultipliers = {1, 1, 1, 2};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {104};
+        bombsAddedDuringGame = {5006, 5012, 5018, 5024, 5030, 5036};
+        priorityPlacesForTimeBombs = {101, 102, 103, 106, 107, 108};
+        lockCells({801, 803, 804, 805, 808});
+        return true;
+
+    case 32:
+        setBoard(m, 8, 8, 30, 1);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "# . . . . . . #",
+                      "# . . . . . . #",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        colorWeights = {3, 1, 1, 3};
+        scoreMultipliers = {1, 4, 3, 1};
+        bombsAddedDuringGame = {4005, 4010, 4015, 4020, 4025, 4030};
+        priorityPlacesForTimeBombs = {102, 104, 105, 107};
+        lockRect(7, 1, 8, 8);
+        lockCells({604, 605});
+        return true;
+
+    case 33:
+        // Every cell but the two pearl spots starts locked.
+        setBoard(m, 8, 8, 62, 2, 5);
+        layout(m, {
+                      ". . . P P . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                  });
+        scoreMultipliers = {2, 1, 1, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {104, 105};
+        bombsAddedDuringGame = {-8001};
+        priorityPlacesForTimeBombs = {101, 102, 103, 106, 107, 108};
+        lockRect(2, 1, 8, 8);
+        lockCells({101, 102, 103, 106, 107, 108});
+        return true;
+
+    case 34:
+        // First target regions: the lesson's right swipe on row 8 drops the blue bubble of 705 onto 805,
+        // its left swipe on row 7 drops the blue bubble of 604 onto 704.
+        setBoard(m, 8, 8, 5, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . 2 1 x2 2 . .",
+                      "x2 x2 . 2 1 . . .",
+                      ". . 1 x1 1 1 x1 x1",
+                  });
+        scoreMultipliers = {1, 1, 1, 2};
+        addRegions({174, 185});
+        tutorialMoves = {5, 4};
+        return true;
+
+    case 35:
+        setBoard(m, 6, 6, 18, 3);
+        layout(m, {
+                      ". . . . . .",
+                      ". . . . . .",
+                      ". . . . . .",
+                      ". . . . . .",
+                      ". . . . . .",
+                      "x4 # x4 # x4 #",
+                  });
+        scoreMultipliers = {1, 3, 2, 1};
+        addRegions({461, 463, 465});
+        return true;
+
+    case 36:
+        setBoard(m, 7, 7, 32, 3);
+        layout(m, {
+                      "# . . . . . #",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". x3 . x3 . x3 .",
+                      ". x3 . x3 . x3 .",
+                  });
+        addRegions({362, 372, 364, 374, 366, 376});
+        return true;
+
+    case 37:
+        setBoard(m, 7, 8, 37, 3);
+        layout(m, {
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      "x4 x4 x4 x4 x4 x4 x4",
+                  });
+        colorWeights = {2, 2, 2, 1};
+        scoreMultipliers = {2, 1, 2, 1};
+        addRegions({481, 482, 483, 484, 485, 486, 487});
+        return true;
+
+    case 38:
+        // Red and blue corners to match under a time bomb.
+        setBoard(m, 7, 8, 48, 3);
+        layout(m, {
+                      ". . . B4 . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . x4 . x1 . .",
+                      ". x4 x4 . x1 x1 .",
+                  });
+        bombsAddedDuringGame = {5046, 5044};
+        priorityPlacesForTimeBombs = {104};
+        addRegions({483, 185, 482, 186, 473, 175});
+        return true;
+
+    case 39:
+        setBoard(m, 8, 8, 55, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . x3 x3 x2 x2 . .",
+                      "_ x4 x4 x4 x4 x4 x4 _",
+                  });
+        colorWeights = {2, 1, 1, 1};
+        scoreMultipliers = {1, 1, 2, 1};
+        bombsAddedDuringGame = {6035, 6045};
+        addRegions({482, 483, 484, 485, 486, 487, 374, 275, 373, 276});
+        return true;
+
+    case 40:
+        setBoard(m, 8, 8, 53, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . x1 x1 . .",
+                      ". . x2 x2 . . . .",
+                      ". . . . . x3 x3 .",
+                      ". x4 x4 . . . . .",
+                  });
+        scoreMultipliers = {1, 1, 1, 2};
+        lockRect(3, 1, 8, 8);
+        lockCells({101, 102, 103, 104, 105, 106, 107, 108, 201, 202, 207, 208});
+        addRegions({155, 264, 376, 483, 156, 263, 377, 482});
+        return true;
+
+    case 41:
+        setBoard(m, 8, 8, 39, 4, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "x1 x1 . . . . x2 x2",
+                      "x1 x1 . . . . x2 x2",
+                      ". . . . . . . .",
+                  });
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {103, 104, 105, 106};
+        bombsAddedDuringGame = {7030, 7020};
+        addRegions({161, 267, 162, 268, 171, 277, 172, 278});
+        return true;
+
+    case 42:
+        setBoard(m, 7, 8, 45, 4, 4);
+        layout(m, {
+                      ". . . P . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      "x3 x3 x3 x3 x3 x3 x3",
+                  });
+        colorWeights = {2, 2, 1, 2};
+        scoreMultipliers = {2, 1, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        bombsAddedDuringGame = {5025};
+        addRegions({381, 382, 383, 384, 385, 386, 387});
+        return true;
+
+    case 43:
+        setBoard(m, 8, 8, 60, 4, 4);
+        layout(m, {
+                      "P . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . x1 x1 x1 x1 . .",
+                      ". . x2 x2 x2 x2 . .",
+                  });
+        colorWeights = {1, 1, 1, 2};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {101, 102, 107, 108};
+        bombsAddedDuringGame = {7040};
+        lockCells({501, 508, 601, 602, 607, 608, 701, 702, 707, 708, 801, 802, 807, 808});
+        addRegions({173, 283, 174, 284, 175, 285, 176, 286});
+        return true;
+
+    case 44:
+        setBoard(m, 8, 8, 63, 4, 3);
+        layout(m, {
+                      ". . . P . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "x4 x4 x4 . . x1 x1 x1",
+                  });
+        colorWeights = {1, 1, 3, 1};
+        scoreMultipliers = {1, 3, 1, 1};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106, 107};
+        lockRect(5, 1, 7, 8);
+        lockCells({404, 405, 804, 805});
+        addRegions({481, 188, 482, 187, 483, 186});
+        return true;
+
+    case 45:
+        setBoard(m, 8, 8, 48, 4, 2);
+        layout(m, {
+                      ". . . . P . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . x1",
+                      ". . . . . . . x3",
+                  });
+        colorWeights = {1, 4, 1, 1};
+        scoreMultipliers = {1, 1, 1, 2};
+        pearlsAddedDuringGame = {-1};
+        priorityPlacesForPearls = {101};
+        lockCells({607, 707, 807});
+        addRegions({388, 178});
+        return true;
+
+    case 46:
+        setBoard(m, 8, 8, 50, 4, 6);
+        layout(m, {
+                      ". P . . . . P .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . x2 . . .",
+                      ". . . . . . . .",
+                      ". . . x3 . . . .",
+                  });
+        colorWeights = {1, 1, 1, 4};
+        scoreMultipliers = {3, 1, 1, 1};
+        pearlsAddedDuringGame = {-2};
+        priorityPlacesForPearls = {102, 103, 106, 107};
+        bombsAddedDuringGame = {-6001};
+        priorityPlacesForTimeBombs = {101, 104, 105, 108};
+        lockRect(7, 1, 8, 8);
+        lockCells({501, 504, 508, 601, 602, 603, 604, 606, 607, 608});
+        addRegions({384, 265});
+        return true;
+
+    case 47:
+        // A staircase: every region sits on the foot of its column.
+        setBoard(m, 8, 8, 38, 3);
+        layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . x4 x4",
+                      ". . . . . x3 _ _",
+                      ". . . x2 x2 _ _ _",
+                      "x1 x1 x1 _ _ _ _ _",
+                      "_ _ _ _ _ _ _ _",
+                  });
+        colorWeights = {2, 1, 1, 1};
+        scoreMultipliers = {1, 2, 2, 1};
+        addRegions({171, 172, 173, 264, 265, 356, 447, 448});
+        return true;
+
+    case 48:
+        // Four blocks of regions that start with their own colour, under locks.
+        setBoard(m, 7, 8, 19, 4, 3);
+        layout(m, {
+                      "P . . P . . P",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". 1 1 . 3 3 .",
+                      ". 1 1 . 3 3 .",
+                      ". . . . . . .",
+                      ". 4 4 . 2 2 .",
+                      ". 4 4 . 2 2 .",
+                  });
+        scoreMultipliers = {2, 1, 1, 1};
+        lockCells({402, 403, 405, 406, 502, 503, 505, 506, 702, 703, 705, 706, 802, 803, 805, 806});
+        lockCells({404, 504, 704, 804});
+        addRegions({142, 472, 345, 275, 143, 473, 346, 276, 152, 482, 355, 285, 153, 483, 356, 286});
+        return true;
+
+    default:
+        return false;
+    }
+}

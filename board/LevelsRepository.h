@@ -1,0 +1,138 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The level catalogue: for a level number it produces the level's parameters (board size, moves, goals,
+// star scores, colour weights, multipliers, item plans, locks, target regions, tutorial moves) and
+// writes its initial board matrix. All level content is data in code, one generator branch per level.
+class LevelsRepository {
+public:
+    // The singleton, created on first call and never destroyed.
+    static LevelsRepository* getInstance();
+
+    // Selects the level the next generation builds.
+    void setLevel(int level);
+    // The selected level (-1 before the first setLevel).
+    int getLevel() const { return level; }
+
+    // Fills every parameter of the selected level and writes its initial matrix (columns x rows).
+    void GenerateInitialMatrix(std::vector<int>& matrix);
+
+    // Board width of the last generated level.
+    int getNumberOfColumns() const { return numberOfColumns; }
+    // Board height of the last generated level.
+    int getNumberOfRows() const { return numberOfRows; }
+    // Moves the player has.
+    int getNumberOfAllowedTouches() const { return allowedTouches; }
+    // End condition 1 to 7.
+    int getLevelEndCondition() const { return levelEndCondition; }
+
+    // [0] target score, [1] pearls to collect (pearl conditions).
+    std::vector<int> getLevelEndConditionOpts() const { return endConditionOptions; }
+    // Scores for stars 1, 2 and 3.
+    std::vector<int> getScoreLevelsForStars() const { return scoreLevelsForStars; }
+    // Lock entries: (lock level - 1) * 1000 + cell key, one per bubble to arrive locked.
+    std::vector<int> getLockedBubblesInitial() const { return lockedBubblesInitial; }
+    // Pearl plan: moves-left values, or one negative entry -n to keep n pearls on the board.
+    std::vector<int> getPearlAddedDuringGame() const { return pearlsAddedDuringGame; }
+    // Preferred cell keys for added pearls.
+    std::vector<int> getPriorityPlacesForAddingPearls() const { return priorityPlacesForPearls; }
+    // Time-bomb plan: timer * 1000 + moves left, or one negative entry -(timer * 1000 + n).
+    std::vector<int> getBombAddedDuringGame() const { return bombsAddedDuringGame; }
+    // Preferred cell keys for added time bombs.
+    std::vector<int> getPriorityPlacesForAddingTimeBomb() const { return priorityPlacesForTimeBombs; }
+    // Moves-left values at which a tutorial step starts.
+    std::vector<int> getTutorialMoves() const { return tutorialMoves; }
+    // Score multipliers of colours 1 to 4.
+    std::vector<int> getScoreMultipliers() const { return scoreMultipliers; }
+    // Relative frequencies of colours 1 to 4 in new bubbles.
+    std::vector<int> getColorWeights() const { return colorWeights; }
+    // Sum of the colour weights.
+    int getWeightSum() const { return weightSum; }
+    // Target-region codes: colour * 100 + row * 10 + column.
+    std::vector<int> getTargetColorRegions() const { return targetColorRegions; }
+
+    // Score multiplier of colour 1..4; 0 for any other value.
+    int getScoreMultiplyer(int color) const;
+
+    // Number of colour-match target regions.
+    int getNumberOfTargetColorRegions() const { return int(targetColorRegions.size()); }
+    // Colour of target region i.
+    int getColorForTargetRegion(int i) const;
+    // Row of target region i.
+    int getRowForTargetRegion(int i) const;
+    // Column of target region i.
+    int getColForTargetRegion(int i) const;
+
+    // Score for star 1, 2 or 3 of any level (-1 for another star number, 0 for a level without scores).
+    int getScoreForStars(int level, int star) const;
+
+    // A colour 1..4 drawn with the level's weights from the game stream (0 if the weights miss the draw).
+    int generateNewRandomBubbleColor() const;
+    // A uniformly drawn colour 1..4 other than the given one.
+    int generateARandomColorExcept(int color) const;
+    // Cell code of a colour tile needing count passes.
+    int generateColorTileCode(int count, int color) const;
+    // Appends a colour-match target region.
+    void addTargetColorRegion(int color, int row, int column);
+    // Sets every cell of a columns x rows matrix to 0.
+    void zeroMatrix(std::vector<int>& matrix) const;
+    // The board's background picture for the selected level.
+    std::string backgroundImageName() const;
+    // Sum of an integer list.
+    static int sumVector(const std::vector<int>& list);
+
+    // The level numbers the catalogue defines, in order (0 to 74, then the test level 100).
+    static std::vector<int> getCatalogueLevels();
+
+    // Replaces the colour weights (and their sum) until the next generation; for tools and tests.
+    void setColorWeights(const std::vector<int>& weights);
+
+private:
+    LevelsRepository() = default;
+
+    // Writes the board of the selected level; false when the catalogue has no such level.
+    bool buildLevel(std::vector<int>& matrix);
+    // Branches of the first stage of levels (0 to 19).
+    bool buildFirstLevels(std::vector<int>& matrix);
+    // Branches of the middle levels (20 to 48).
+    bool buildMiddleLevels(std::vector<int>& matrix);
+    // Branches of the late levels (49 to 74) and the test level.
+    bool buildLateLevels(std::vector<int>& matrix);
+
+    // Sets the board size, moves and goals, and clears the matrix to that size.
+    void setBoard(std::vector<int>& matrix, int columns, int rows, int moves, int endCondition,
+                  int pearlsNeeded = -1);
+    // Writes pre-set cells from text rows (row 1 first), one token per cell:
+    // "." empty, "1".."4" bubble, "x1".."x4" any colour but that one, "#" hole, "_" off-board,
+    // "P" pearl, "B5" time bomb with timer 5, "T3:2" colour tile of colour 3 needing 2 passes.
+    void layout(std::vector<int>& matrix, std::initializer_list<const char*> rowsText);
+    // The code of one layout token; logs and gives 0 for a token it does not know.
+    int codeForToken(const std::string& token) const;
+    // Adds one lock entry per cell key, each repeated `times` times, at the given lock level.
+    void lockCells(std::initializer_list<int> keys, int times = 1, int lockLevel = 1);
+    // Adds one lock entry for every cell of the rectangle of rows r1..r2 and columns c1..c2.
+    void lockRect(int r1, int c1, int r2, int c2, int lockLevel = 1);
+    // Adds target regions from their codes (colour * 100 + row * 10 + column).
+    void addRegions(std::initializer_list<int> codes);
+
+    int level = -1;
+    int numberOfColumns = 0;
+    int numberOfRows = 0;
+    int allowedTouches = 0;
+    int levelEndCondition = 0;
+    std::vector<int> endConditionOptions;
+    std::vector<int> scoreLevelsForStars;
+    std::vector<int> lockedBubblesInitial;
+    std::vector<int> pearlsAddedDuringGame;
+    std::vector<int> priorityPlacesForPearls;
+    std::vector<int> bombsAddedDuringGame;
+    std::vector<int> priorityPlacesForTimeBombs;
+    std::vector<int> scoreMultipliers;
+    std::vector<int> targetColorRegions;
+    std::vector<int> tutorialMoves;
+    std::vector<int> colorWeights;
+    int weightSum = 0;
+};
