@@ -91,6 +91,7 @@ public:
     void setColorWeights(const std::vector<int>& weights);
 
 private:
+    // Only getInstance creates the catalogue.
     LevelsRepository() = default;
 
     // Writes the board of the selected level; false when the catalogue has no such level.
@@ -118,21 +119,38 @@ private:
     // Adds target regions from their codes (colour * 100 + row * 10 + column).
     void addRegions(std::initializer_list<int> codes);
 
+    // Current level number.
     int level = -1;
+    // Board width.
     int numberOfColumns = 0;
+    // Board height.
     int numberOfRows = 0;
+    // Moves the player has.
     int allowedTouches = 0;
+    // End condition 1 to 7.
     int levelEndCondition = 0;
+    // Target score, then pearls needed.
     std::vector<int> endConditionOptions;
+    // Scores of stars 1 to 3.
     std::vector<int> scoreLevelsForStars;
+    // Lock entries.
     std::vector<int> lockedBubblesInitial;
+    // Pearl plan.
     std::vector<int> pearlsAddedDuringGame;
+    // Preferred spots for added pearls.
     std::vector<int> priorityPlacesForPearls;
+    // Time-bomb plan.
     std::vector<int> bombsAddedDuringGame;
+    // Preferred spots for added time bombs.
     std::vector<int> priorityPlacesForTimeBombs;
+    // Score multipliers of colours 1 to 4.
     std::vector<int> scoreMultipliers;
+    // Target-region codes.
     std::vector<int> targetColorRegions;
+    // Moves-left values of the tutorial steps.
     std::vector<int> tutorialMoves;
+    // Colour weights of colours 1 to 4.
     std::vector<int> colorWeights;
+    // Sum of the colour weights.
     int weightSum = 0;
 };

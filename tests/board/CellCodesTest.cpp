@@ -24,7 +24,7 @@ struct CodeCase {
 
 std::vector<CodeCase> codeTable() {
     std::vector<CodeCase> t = {
-        // code   sel  bub    spec   pearl  bomb  timer tile  tcol pass  move   valid
+        // code   sel  bub    spcl   pearl  bomb  timer tile  tcol pass  move   valid
         {0, 0, false, false, false, false, 0, false, 0, 0, false, true},
         {1, 1, true, false, false, false, 0, false, 0, 0, true, true},
         {2, 2, true, false, false, false, 0, false, 0, 0, true, true},
