@@ -827,3 +827,97 @@ TEST_F(ActionsTest, ReusedActionRestartsFromTheNewState) {
     framesUntilIdle(n);
     EXPECT_NEAR(n->getPositionX(), 20.f, 1e-4f);
 }
+
+TEST_F(ActionsTest, RepeatedRunsEndAtTheirOwnTimes) {
+    struct Case {
+        unsigned times;
+        float delay;
+    };
+    for (const Case c : {Case{5, 0.1f}, Case{3, 0.25f}, Case{4, 0.5f}}) {
+        SCOPED_TRACE(std::to_string(c.times) + " x " + std::to_string(c.delay));
+        Node* n = addNode();
+        std::vector<int> firedAt;
+        int frame = 0;
+        n->runAction(Repeat::create(
+            Sequence::create(DelayTime::create(c.delay), CallFunc::create([&] { firedAt.push_back(frame); })), c.times));
+        for (frame = 1; frame <= 200; ++frame) frames(1);
+        std::vector<int> expected;
+        for (unsigned k = 1; k <= c.times; ++k) expected.push_back(framesFor(c.delay * float(k)));
+        EXPECT_EQ(firedAt, expected);
+        n->removeFromParent();
+    }
+    // A repeated move is part-way through its second run after one and a half runs.
+    Node* m = addNode();
+    m->runAction(Repeat::create(MoveBy::create(0.5f, {10, 0}), 3));
+    frames(45);
+    EXPECT_NEAR(m->getPositionX(), 15.f, 1e-3f);
+}
+
+TEST_F(ActionsTest, ReversedPathsRetraceTheForwardPath) {
+    struct Case {
+        std::string name;
+        std::function<FiniteTimeAction*()> make;
+    };
+    const std::vector<Case> cases = {
+        {"MoveBy", [] { return MoveBy::create(0.5f, {40, -10}); }},
+        {"JumpBy", [] { return JumpBy::create(0.5f, {40, 10}, 25, 3); }},
+        {"BezierBy", [] { return BezierBy::create(0.5f, BezierConfig{{0, 60}, {10, 80}, {60, 10}}); }},
+        {"CardinalSplineBy", [] { return CardinalSplineBy::create(0.5f, {{0, 0}, {10, 30}, {40, 35}, {60, -5}}, 0.2f); }},
+        {"CatmullRomBy", [] { return CatmullRomBy::create(0.5f, {{0, 0}, {10, 30}, {40, 35}, {60, -5}}); }},
+        {"CardinalSplineTo", [] { return CardinalSplineTo::create(0.5f, {{0, 0}, {10, 30}, {40, 35}, {60, -5}}, 0.7f); }},
+        {"Sequence", [] { return Sequence::create(MoveBy::create(0.2f, {20, 0}), BezierBy::create(0.3f, {{0, 10}, {10, 20}, {5, 30}})); }},
+        {"Spawn", [] { return Spawn::create(MoveBy::create(0.2f, {20, 0}), JumpBy::create(0.5f, {0, 30}, 10, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FiniteTimeAction* a = c.make();
+        RefPtr<FiniteTimeAction> r(a->reverse());
+        ASSERT_TRUE(r);
+        Node* n = addNode();
+        std::vector<Vec2> forward{n->getPosition()};
+        n->runAction(a);
+        for (int i = 0; i < 30; ++i) {
+            frames(1);
+            forward.push_back(n->getPosition());
+        }
+        n->runAction(r.get());
+        for (int i = 1; i <= 30; ++i) {
+            frames(1);
+            EXPECT_NEAR(n->getPositionX(), forward[30 - i].x, 1e-3f) << i;
+            EXPECT_NEAR(n->getPositionY(), forward[30 - i].y, 1e-3f) << i;
+        }
+        n->removeFromParent();
+    }
+}
+
+TEST_F(ActionsTest, StoppingAWrapperStopsTheActionInside) {
+    // A stopped Blink shows its node again, however deep it is wrapped.
+    struct Case {
+        std::string name;
+        std::function<Action*(ActionInterval*)> wrap;
+        int hiddenAfter = 6; // frames until the blink is in its hidden half
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](ActionInterval* b) { return b; }},
+        {"Sequence", [](ActionInterval* b) { return Sequence::create(CallFunc::create([] {}), b, DelayTime::create(1)); }},
+        {"Spawn", [](ActionInterval* b) { return Spawn::create(DelayTime::create(0.1f), b, DelayTime::create(2)); }},
+        {"Repeat", [](ActionInterval* b) { return Repeat::create(b, 3); }},
+        {"RepeatForever", [](ActionInterval* b) { return RepeatForever::create(b); }},
+        {"Speed", [](ActionInterval* b) { return Speed::create(b, 0.5f); }},
+        {"ReverseTime", [](ActionInterval* b) { return ReverseTime::create(b); }, 40},
+        {"EaseSineIn", [](ActionInterval* b) { return EaseSineIn::create(b); }},
+        {"EaseIn", [](ActionInterval* b) { return EaseIn::create(b, 2); }},
+        {"EaseElasticIn", [](ActionInterval* b) { return EaseElasticIn::create(b); }},
+        {"nested", [](ActionInterval* b) { return RepeatForever::create(Sequence::create(EaseBackIn::create(Speed::create(b, 2)))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        Action* a = n->runAction(c.wrap(Blink::create(1.f, 1)));
+        frames(c.hiddenAfter);
+        ASSERT_FALSE(n->isVisible()); // the first half of the blink
+        n->stopAction(a);
+        EXPECT_TRUE(n->isVisible());
+        n->removeFromParent();
+    }
+}
