@@ -346,7 +346,9 @@ Color4F ParticleSystem::getParticleColor(int index) const {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) {
-    if (builtinTexture_ && !texture_) useBuiltinTexture();
+    // The built-in dot follows the cache: a new renderer (or a purged cache) gets a fresh upload.
+    if (builtinTexture_ && TextureCache::getInstance()->getTextureForKey(kBuiltinDotKey) != texture_.get())
+        useBuiltinTexture();
     if (particles_.empty()) return;
     const AffineTransform parentWorld = parentWorldFrom(transform);
     const float tint[4] = {color.r / 255.f, color.g / 255.f, color.b / 255.f, color.a / 255.f};

@@ -455,3 +455,22 @@ TEST_F(ParticleTest, DrawsAllParticlesInOneBatch) {
     EXPECT_EQ(renderer.getDrawCallCount(), 1);
     EXPECT_EQ(renderer.getTriangleCount(), 2 * ps->getParticleCount());
 }
+
+TEST_F(ParticleTest, BuiltInTextureFollowsARendererChange) {
+    ParticleSystem* ps = ParticleFlower::create();
+    scene->addChild(ps);
+    advance(0.2f);
+    Texture* first = ps->getTexture();
+    ASSERT_NE(first, nullptr);
+    RefPtr<Texture> keep(first);
+    NullRenderer other;
+    Director::getInstance()->setRenderer(&other);
+    Director::getInstance()->mainLoop(1.f / 60, true);
+    EXPECT_NE(ps->getTexture(), first);
+    EXPECT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture(), TextureCache::getInstance()->getTextureForKey("__builtin_particle_dot"));
+    EXPECT_EQ(other.getDrawCallCount(), 1);
+    Director::getInstance()->purge();
+    TextureCache::getInstance()->removeAllTextures();
+    Director::getInstance()->setRenderer(&renderer);
+}
