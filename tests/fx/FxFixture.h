@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "platform/backends/NullRenderer.h"
 #include "platform/core/Director.h"
@@ -27,7 +28,8 @@ struct FxTest : ::testing::Test {
         FileUtils::getInstance()->clearMissing();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = (std::filesystem::temp_directory_path() /
-               (std::string("fizz_fx_") + info->test_suite_name() + "_" + info->name()))
+               (std::string("fizz_fx_") + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
+                info->name()))
                   .string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "platform/backends/SdlRenderer.h"
 #include "platform/core/Director.h"
@@ -41,7 +42,8 @@ struct FxPixelTest : ::testing::Test {
         FileUtils::getInstance()->setStrict(true);
         FileUtils::getInstance()->clearMissing();
         dir = (std::filesystem::temp_directory_path() /
-               (std::string("fizz_fxpx_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               (std::string("fizz_fxpx_") + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                   .string();
         std::filesystem::create_directories(dir);
         scene = Scene::create();
