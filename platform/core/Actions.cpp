@@ -670,9 +670,10 @@ void Sequence::update(float t) {
             ++current_;
             continue;
         }
+        // Before its time (an easing may start below 0) a sub-action is left alone: instant ones
+        // must fire only once their time is reached.
         const float d = a->getDuration();
-        const float local = d > 0 ? std::clamp((now - begin) / d, 0.f, 1.f) : 1.f;
-        a->update(local);
+        if (d > 0 && now >= begin) a->update(std::min((now - begin) / d, 1.f));
         return;
     }
 }
@@ -748,8 +749,8 @@ void Spawn::update(float t) {
             running_[i] = 0;
             a->stop();
             if (run != run_) return;
-        } else {
-            a->update(d > 0 ? std::max(now / d, 0.f) : 1.f);
+        } else if (d > 0 && now >= 0) {
+            a->update(now / d);
             if (run != run_) return;
         }
     }
@@ -831,7 +832,8 @@ void Repeat::update(float t) {
             ++completed_;
             continue;
         }
-        inner_->update(std::clamp((now - d * float(completed_)) / d, 0.f, 1.f));
+        const float begin = d * float(completed_);
+        if (d > 0 && now >= begin) inner_->update(std::min((now - begin) / d, 1.f));
         return;
     }
 }

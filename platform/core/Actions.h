@@ -442,7 +442,8 @@ protected:
 
 // Runs actions one after another. Each sub-action is started, brought to its end (update(1)) and
 // stopped in order, even when one large step crosses several of them; instant sub-actions fire exactly
-// once. Null entries are skipped. Progress does not run backwards across sub-action boundaries.
+// once. Null entries are skipped. Progress does not run backwards across sub-action boundaries, and
+// progress below 0 (from an easing) leaves the first sub-action untouched.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);

@@ -285,6 +285,31 @@ TEST_F(EaseTest, EaseOfASequenceFiresItsCallFuncOnce) {
     }
 }
 
+TEST_F(EaseTest, InstantPartsFireOnceWhenAnEaseStartsBelowZero) {
+    // Back-in easing sends progress below 0 first; instant parts must still fire exactly once.
+    struct Case {
+        std::string name;
+        std::function<ActionInterval*(FiniteTimeAction* call)> make;
+    };
+    const std::vector<Case> cases = {
+        {"sequence", [](FiniteTimeAction* c) { return Sequence::create(c, MoveBy::create(1.f, {10, 0})); }},
+        {"spawn", [](FiniteTimeAction* c) { return Spawn::create(c, MoveBy::create(1.f, {10, 0})); }},
+        {"repeat", [](FiniteTimeAction* c) { return Repeat::create(Sequence::create(c, DelayTime::create(0.25f)), 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        int fired = 0;
+        n->runAction(EaseBackIn::create(c.make(CallFunc::create([&] { ++fired; }))));
+        frames(3);
+        EXPECT_EQ(fired, 0); // eased progress is still below 0
+        frames(70);
+        EXPECT_EQ(fired, c.name == "repeat" ? 4 : 1);
+        EXPECT_NEAR(n->getPositionX(), c.name == "repeat" ? 0.f : 10.f, 1e-4f);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(EaseTest, ReverseUsesTheMirroredCurveAndCloneKeepsTheType) {
     struct Case {
         std::string name;
