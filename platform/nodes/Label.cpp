@@ -266,6 +266,10 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 
 bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return initCommon(text, resolveSystemFont(fontName), fontSize, dimensions, hAlign, vAlign);
+}
+
+std::string Label::resolveSystemFont(const std::string& fontName) {
     std::string path;
     // A font file given as the system font name is used when it exists, and reported when not.
     const std::size_t dot = fontName.find_last_of('.');
@@ -280,7 +284,20 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
             fu->noteOpened(fontName);
     }
     if (path.empty()) path = systemFontPath(fontName.find("Bold") != std::string::npos);
-    return initCommon(text, path, fontSize, dimensions, hAlign, vAlign);
+    return path;
+}
+
+void Label::setSystemFontName(const std::string& fontName) {
+    const std::string path = resolveSystemFont(fontName);
+    if (path == fontPath_) return;
+    fontPath_ = path;
+    relayout();
+}
+
+int Label::getStringLength() const {
+    int n = 0;
+    for (std::size_t i = 0; i < text_.size(); i += codePointLength(text_, i)) ++n;
+    return n;
 }
 
 bool Label::initCommon(const std::string& text, const std::string& fontPath, float fontSize,

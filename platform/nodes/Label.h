@@ -50,8 +50,15 @@ public:
     float getFontSize() const { return fontSize_; }
     // Switches to another font file (reported and replaced by the system font when missing).
     void setFontFile(const std::string& fontFile);
+    // Same as setFontSize, for system-font labels.
+    void setSystemFontSize(float size) { setFontSize(size); }
+    float getSystemFontSize() const { return fontSize_; }
+    // Switches to the system font of that name (bold when it contains "Bold") or to a font file.
+    void setSystemFontName(const std::string& fontName);
     // The font file actually used (absolute path).
     const std::string& getFontPath() const { return fontPath_; }
+    // Number of characters (UTF-8 code points) of the text.
+    int getStringLength() const;
     // Colour of the glyphs (the node colour multiplies on top of it).
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
@@ -110,6 +117,8 @@ public:
     Label() = default;
 
 private:
+    // The font file for a system font name: an existing font asset, or the system face.
+    static std::string resolveSystemFont(const std::string& fontName);
     bool initCommon(const std::string& text, const std::string& fontPath, float fontSize, const Size& dimensions,
                     TextHAlignment hAlign, TextVAlignment vAlign);
     // Recomputes the lines and the content size; marks the picture for re-rendering.

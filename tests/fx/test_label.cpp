@@ -317,3 +317,17 @@ TEST_F(LabelTest, SystemFontGivenAsAFontFileUsesTheFile) {
     }
     FileUtils::getInstance()->clearMissing();
 }
+
+TEST_F(LabelTest, SystemFontCanBeSwitchedAndCharactersAreCounted) {
+    Label* l = Label::createWithSystemFont("Zoë Ångström", "Arial", 24);
+    EXPECT_EQ(l->getStringLength(), 12);
+    const float regularWidth = l->getContentSize().width;
+    l->setSystemFontName("Arial-Bold");
+    EXPECT_NE(l->getFontPath().find("DejaVuSans-Bold.ttf"), std::string::npos);
+    EXPECT_GT(l->getContentSize().width, regularWidth);
+    l->setSystemFontSize(48);
+    EXPECT_EQ(l->getSystemFontSize(), 48);
+    EXPECT_GT(l->getContentSize().width, regularWidth * 1.8f);
+    l->setString("");
+    EXPECT_EQ(l->getStringLength(), 0);
+}
