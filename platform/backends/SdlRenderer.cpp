@@ -139,6 +139,12 @@ Vec2 SdlRenderer::windowPixelToWorld(float px, float py) const {
     return {(px - offX_) / scale_, dh - (py - offY_) / scale_};
 }
 
+Vec2 SdlRenderer::windowCoordsToWorld(float x, float y, int windowW, int windowH) const {
+    const float sx = windowW > 0 && outW_ > 0 ? float(outW_) / float(windowW) : 1.f;
+    const float sy = windowH > 0 && outH_ > 0 ? float(outH_) / float(windowH) : 1.f;
+    return windowPixelToWorld(x * sx, y * sy);
+}
+
 Vec2 SdlRenderer::worldToPixel(const Vec2& p) const {
     const float dh = design_.height > 0 ? design_.height : float(outH_);
     return {offX_ + p.x * scale_, offY_ + (dh - p.y) * scale_};
@@ -149,7 +155,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     drawCalls_ = triangles_ = 0;
     batchVerts_.clear();
     batchIdx_.clear();
-    batchTexture_ = nullptr;
+    batchTexture_.reset();
     clips_.clear();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -163,7 +169,7 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     triangles_ += indexCount / 3;
     // Nothing inside an empty clip is visible.
     if (!clips_.empty() && clips_.back().empty) return;
-    if (texture != batchTexture_ || blend != batchBlend_) {
+    if (texture != batchTexture_.get() || blend != batchBlend_) {
         flush();
         batchTexture_ = texture;
         batchBlend_ = blend;
@@ -244,7 +250,7 @@ void SdlRenderer::flush() {
     SDL_Texture* tex = nullptr;
     bool ok = true;
     if (batchTexture_) {
-        auto* st = dynamic_cast<SdlTexture*>(batchTexture_);
+        auto* st = dynamic_cast<SdlTexture*>(batchTexture_.get());
         if (!st || st->owner() != this || !st->sdl()) {
             ok = false;
         } else {
@@ -302,6 +308,7 @@ void SdlRenderer::popClipRect() {
 
 void SdlRenderer::endFrame() {
     flush();
+    batchTexture_.reset();
     if (!clips_.empty()) {
         clips_.clear();
         applyClip();

@@ -21,10 +21,12 @@ public:
     explicit SdlRenderer(SDL_Renderer* renderer);
     // A software renderer drawing into its own surface of w × h pixels; needs no video subsystem.
     static std::unique_ptr<SdlRenderer> createSoftware(int w, int h);
+    // Frees the SDL textures it made (the texture objects stay valid but draw nothing).
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // The Renderer interface (see Renderer.h).
     RefPtr<Texture> createTexture(const Image& image) override;
     void setDesignSize(const Size& points) override;
     void beginFrame(const Color4B& clear) override;
@@ -39,6 +41,9 @@ public:
 
     // Converts a position in renderer output pixels (y down) to world points.
     Vec2 windowPixelToWorld(float px, float py) const;
+    // Converts a position in window coordinates (what SDL mouse and touch events report; smaller
+    // than output pixels on HiDPI screens) of a window of windowW × windowH to world points.
+    Vec2 windowCoordsToWorld(float x, float y, int windowW, int windowH) const;
     // Converts world points to output pixels (y down).
     Vec2 worldToPixel(const Vec2& world) const;
     // Output pixels per point.
@@ -56,12 +61,19 @@ public:
 
 private:
     friend class SdlTexture;
+    // Wraps a renderer; surface is the owned target of a software renderer (or null).
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Recomputes the point-to-pixel scale and letterbox offsets from the output size.
     void updateMapping();
+    // Sends the collected batch to SDL as one draw call.
     void flush();
+    // Hands the innermost clip rectangle (or none) to SDL.
     void applyClip();
+    // Gives turned-texture rectangles their own vertices (see the .cpp).
     void unshareTurnedRects(std::size_t firstIndex, int count);
+    // Called by a texture that is being destroyed.
     void forget(SdlTexture* t) { live_.erase(t); }
+    // Reads the current target into an RGBA image.
     bool readInto(Image& out);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -75,7 +87,7 @@ private:
     // The batch being collected.
     std::vector<SDL_Vertex> batchVerts_;
     std::vector<int> batchIdx_;
-    Texture* batchTexture_ = nullptr;
+    RefPtr<Texture> batchTexture_;
     BlendMode batchBlend_ = BlendMode::Alpha;
 
     // Clip rectangles in output pixels; an empty stack means no clip.

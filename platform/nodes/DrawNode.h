@@ -11,7 +11,9 @@ namespace platform {
 // space and draws them all in one call. Also used as a clipping node's stencil.
 class DrawNode : public Node {
 public:
+    // An empty drawing node.
     static DrawNode* create();
+    // Second-phase constructor.
     bool init() override;
 
     // A convex polygon filled with fill and outlined by a border of the given half-width.
@@ -45,22 +47,29 @@ public:
 
     // Thickness of lines, outlines and circles, in points (1 by default).
     void setLineWidth(float w) { lineWidth_ = w; }
+    // The current line width.
     float getLineWidth() const { return lineWidth_; }
+    // How the shapes mix with what lies under them.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
+    // The blend mode in use.
     BlendMode getBlendMode() const { return blend_; }
     // Bounding box of everything drawn, in the node's space (empty when nothing is drawn).
     Rect getDrawnBounds() const;
     // Number of triangles held.
     std::size_t getTriangleCount() const { return indices_.size() / 3; }
 
+    // Draws every shape, tinted by the displayed colour, in one call.
     void draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) override;
 
     // Prefer create(): it hands the object to the autorelease pool.
     DrawNode();
 
 private:
+    // Appends a vertex in node space, growing the drawn bounds.
     int addVertex(const Vec2& p, const Color4B& c);
+    // Appends one triangle of vertex indices.
     void addTriangle(int a, int b, int c);
+    // Appends a quad given by its corners in order around it.
     void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4B& col);
     // A thick line between two points; half is half its thickness.
     void addThickLine(const Vec2& from, const Vec2& to, float half, const Color4B& col);

@@ -22,25 +22,33 @@ public:
     // From a frame of the frame cache; null (and a missing-asset report) when unknown.
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
 
+    // Second-phase constructor of an empty nine-part sprite.
     bool init() override;
     // Second-phase constructor from a frame.
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
     // Replaces the picture, keeping the current size when one was set.
     void setSpriteFrame(SpriteFrame* frame);
+    // The frame shown.
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     // Sets the centre rectangle (picture pixels, y down; Rect() for the middle third).
     void setCapInsets(const Rect& capInsets);
+    // The centre rectangle as set (Rect() for the middle third).
     const Rect& getCapInsets() const { return insets_; }
     // The size the picture is stretched to (same as the content size).
     void setPreferredSize(const Size& size) { setContentSize(size); }
+    // The size stretched to.
     Size getPreferredSize() const { return getContentSize(); }
     // The picture's own size.
     Size getOriginalSize() const;
+    // Resizes, keeping the corners' size.
     void setContentSize(const Size& size) override;
+    // How the picture mixes with what lies under it.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
+    // The blend mode in use.
     BlendMode getBlendMode() const { return blend_; }
 
+    // Draws the nine parts in one call.
     void draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) override;
 
     // Prefer create(): it hands the object to the autorelease pool.

@@ -27,6 +27,7 @@ public:
     // A sprite of a frame from the frame cache; null (and a missing-asset report) when unknown.
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
+    // Second-phase constructor of a sprite without picture (anchor at the centre).
     bool init() override;
     // Second-phase constructors used by create() and by subclasses.
     bool initWithFile(const std::string& filename);
@@ -40,6 +41,7 @@ public:
     virtual void setTexture(Texture* texture);
     // Replaces the texture by a picture file (reported when missing).
     void setTexture(const std::string& filename);
+    // The texture shown (null for none).
     Texture* getTexture() const { return texture_.get(); }
     // Shows a rectangle (texture pixels, y down) of the texture; the content size becomes its size.
     virtual void setTextureRect(const Rect& rect);
@@ -47,6 +49,7 @@ public:
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     // The shown rectangle in texture pixels.
     const Rect& getTextureRect() const { return region_.rect; }
+    // True when the shown rectangle is stored turned in the texture.
     bool isTextureRectRotated() const { return region_.rotated; }
     // Shows a frame: its texture, rectangle, trim and original size.
     virtual void setSpriteFrame(SpriteFrame* frame);
@@ -59,14 +62,18 @@ public:
 
     // Mirrors the picture left to right.
     void setFlippedX(bool flipped);
+    // True when mirrored left to right.
     bool isFlippedX() const { return flippedX_; }
     // Mirrors the picture top to bottom.
     void setFlippedY(bool flipped);
+    // True when mirrored top to bottom.
     bool isFlippedY() const { return flippedY_; }
     // How the sprite mixes with what lies under it (Additive for glows).
     void setBlendMode(BlendMode mode) { blend_ = mode; }
+    // The blend mode in use.
     BlendMode getBlendMode() const { return blend_; }
 
+    // Draws the quad with the world transform and displayed colour (no allocation).
     void draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) override;
 
     // Prefer create(): it hands the object to the autorelease pool.

@@ -36,13 +36,17 @@ public:
                                const Size& originalSize);
     // A frame covering rect of a picture file (loaded through the texture cache); null if missing.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
+    // Second-phase constructor; false without texture.
     bool init(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
+    // Prefer create(): it hands the object to the autorelease pool.
     SpriteFrame() = default;
 
+    // The texture holding the picture.
     Texture* getTexture() const { return texture_.get(); }
     // The trimmed rectangle in texture pixels (size unrotated).
     const Rect& getRect() const { return rect_; }
     const Rect& getRectInPixels() const { return rect_; }
+    // True when stored turned 90 degrees clockwise in the texture.
     bool isRotated() const { return rotated_; }
     // Offset of the trimmed rectangle's centre from the original's centre, y up.
     const Vec2& getOffset() const { return offset_; }
@@ -65,6 +69,7 @@ private:
 // Every sprite frame known by name, filled from sprite-sheet descriptions.
 class SpriteFrameCache {
 public:
+    // The process-wide cache.
     static SpriteFrameCache* getInstance();
     // Loads a sheet description and its picture (named inside it, or the description's name with
     // .png) and registers its frames; a missing file is reported.
@@ -79,6 +84,7 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     // True once the sheet description has been loaded.
     bool isSpriteFramesWithFileLoaded(const std::string& plist);
+    // Forgets one frame.
     void removeSpriteFrameByName(const std::string& name);
     // Forgets every frame and every loaded sheet.
     void removeSpriteFrames();

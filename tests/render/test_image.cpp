@@ -140,6 +140,10 @@ TEST(SdlRendererMapping, ScalesLetterboxesAndFlipsY) {
         const Vec2 back = r->worldToPixel(w);
         EXPECT_NEAR(back.x, c.px, 1e-3);
         EXPECT_NEAR(back.y, c.py, 1e-3);
+        // Window coordinates of a window half the output's size (a HiDPI screen) land on the same point.
+        const Vec2 fromWindow = r->windowCoordsToWorld(c.px / 2, c.py / 2, c.outW / 2, c.outH / 2);
+        EXPECT_NEAR(fromWindow.x, c.world.x, 1e-3);
+        EXPECT_NEAR(fromWindow.y, c.world.y, 1e-3);
     }
 }
 
