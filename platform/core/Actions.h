@@ -567,7 +567,8 @@ protected:
     float speed_ = 1;
 };
 
-// Plays an interval action backwards in time (update(t) drives the inner action with 1 - t).
+// Plays a simple action backwards in time (update(t) drives it with 1 - t); compound actions cannot
+// run backwards this way, use their reverse() instead.
 class ReverseTime : public ActionInterval {
 public:
     static ReverseTime* create(FiniteTimeAction* action);

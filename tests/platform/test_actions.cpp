@@ -356,6 +356,37 @@ TEST_F(ActionsTest, RemoveSelfInASequenceRemovesTheNodeAndStopsTheRest) {
     }
 }
 
+TEST_F(ActionsTest, RemoveSelfDeepInsideWrappersIsSafe) {
+    struct Case {
+        std::string name;
+        std::function<Action*(std::function<void()> after)> make;
+    };
+    auto tail = [](std::function<void()> after) {
+        return Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create(after),
+                                MoveBy::create(0.2f, {1, 1}));
+    };
+    const std::vector<Case> cases = {
+        {"spawn of repeat", [tail](auto after) { return Spawn::create(Repeat::create(tail(after), 3), RotateBy::create(1, 90)); }},
+        {"repeat forever", [tail](auto after) { return RepeatForever::create(tail(after)); }},
+        {"speed", [tail](auto after) { return Speed::create(tail(after), 3); }},
+        {"ease", [tail](auto after) { return EaseSineInOut::create(tail(after)); }},
+        {"sequence in sequence", [tail](auto after) { return Sequence::create(tail(after), CallFunc::create(after)); }},
+    };
+    for (const Case& c : cases)
+        for (float step : {kFrame, 10.f}) {
+            SCOPED_TRACE(c.name + " step " + std::to_string(step));
+            DyingNode::destroyed = 0;
+            auto* n = DyingNode::create();
+            scene->addChild(n);
+            bool after = false;
+            n->runAction(c.make([&after] { after = true; }));
+            frames(60, step);
+            EXPECT_FALSE(after);
+            EXPECT_EQ(scene->getChildrenCount(), 0u);
+            EXPECT_EQ(DyingNode::destroyed, 1);
+        }
+}
+
 TEST_F(ActionsTest, RemoveSelfWithoutCleanupKeepsTheActionsOfAKeptNode) {
     auto* n = DyingNode::create();
     n->retain(); // kept by the test
