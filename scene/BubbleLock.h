@@ -30,6 +30,8 @@ public:
 
 private:
     int lockLevel_ = 1;
+    // Width of the upright upper-left piece, the unit of the throws.
+    float pieceWidth_ = 0;
     // Corner pieces of the upright layer and of the turned layer: upper-left, upper-right, bottom-right, bottom-left.
     platform::Sprite* firstLayer_[4] = {nullptr, nullptr, nullptr, nullptr};
     platform::Sprite* secondLayer_[4] = {nullptr, nullptr, nullptr, nullptr};

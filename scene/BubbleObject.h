@@ -21,6 +21,8 @@ public:
     static constexpr int kShineTag = 3;
     static constexpr int kCreatureTag = 4;
     static constexpr int kMultiplierTag = 5;
+    // Action tag of the jiggle.
+    static constexpr int kVibrateActionTag = 2;
     // The scale the bubble keeps after being touched once.
     static constexpr float kTouchedScale = 1.0526316f;
 
@@ -94,6 +96,8 @@ public:
     bool isBubbleActivatedBubbleForExplodingSpecial() const { return activatedForExploding_; }
     // The jiggle runs.
     bool isVibrating() const { return vibrating_; }
+    // The removal has started.
+    bool isBeingRemoved() const { return removing_; }
     // The hint pulse runs.
     bool isSuggested() const { return suggested_; }
 
@@ -138,6 +142,7 @@ private:
     bool shineSuppressedForLock_ = false;
     bool suggested_ = false;
     bool activatedForExploding_ = false;
+    bool removing_ = false;
     int bubbleType_ = 0;
     int bubbleColor_ = 0;
     float outlineScale_ = 1;
@@ -145,9 +150,10 @@ private:
     float baseScale_ = 1;
     float radialLightScale_ = 1;
     std::vector<int> sameColorCells_;
+    int unlockCount_ = 0;
 
     platform::Sprite* mainPicture_ = nullptr;
-    platform::Sprite* creature_ = nullptr; // retained while it flies outside the bubble
+    platform::Sprite* creature_ = nullptr; // null once it has left for the score counter
     platform::Sprite* outline_ = nullptr;
     platform::Sprite* shine_ = nullptr;
     platform::Sprite* radialLight_ = nullptr;

@@ -7,8 +7,8 @@ class PearlObject : public PiecesObject {
 public:
     // A pearl sized to the tile, or null when its frame is missing.
     static PearlObject* create();
-    // Second phase of construction.
-    bool init() override;
+    // Second phase of construction: the pearl picture sized to the tile.
+    bool initPearl();
 
     // Flies to the dashboard's pearl holder after delay and removes itself; returns delay + 1.1.
     float RemovePearl(float delay);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BoardGeometry.h"
 #include "platform/core/Math.h"
 #include "platform/nodes/Sprite.h"
 
@@ -27,6 +28,16 @@ public:
     static Dashboard* boardDashboard();
     // The running game scene, or null.
     static GameScene* boardScene();
+
+    // A board laid out apart from the kernel's, for pieces shown outside a level (tests, tools).
+    struct BoardOverride {
+        BoardGeometry geometry;
+        int columns = 8;
+        int rows = 8;
+        Dashboard* dashboard = nullptr;
+    };
+    // Makes the pieces use this board instead of the kernel's (null goes back to the kernel's).
+    static void setBoardOverride(const BoardOverride* board);
 
     // Prefer the create functions of the concrete pieces.
     PiecesObject() = default;
