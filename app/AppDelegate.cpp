@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
+#include "platform/backends/Runner.h"
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
 
@@ -12,6 +13,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     registerNativeExports();
     GameManager* game = GameManager::getInstance();
+    const int startLevel = platform::currentRunOptions().level;
+    if (startLevel >= 0) {
+        // Straight into a level: the saved state is loaded as the splash would, then the game scene.
+        if (!game->getMainUser()) game->loadLocalData();
+        game->setActiveLevel(startLevel);
+        game->runScene(GameManager::kSceneGame);
+        return true;
+    }
     game->setActiveLevel(0);
     game->runScene(GameManager::kSceneSplash);
     return true;

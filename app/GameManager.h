@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+class Node;
 class Scene;
 class Texture;
 } // namespace platform
@@ -63,6 +64,16 @@ public:
     int getLastScoreAchived() const { return lastScoreAchieved; }
     // Goals reached in the current level, as decimal flags (1 score, 10 pearls, 100 match, 1000 tiles).
     void setAchievedGoals(int goals) { achievedGoals = goals; }
+    // One "0" or "1" per goal row of the current level: whether that goal was reached.
+    std::string getAchievedGoals() const;
+    // Score needed for n + 1 stars on a level (n = 0, 1, 2).
+    int getScoreForStars(int level, int n) const;
+    // The text of a level's goal row 1 to 3 ("" for a row the level does not have).
+    std::string getMissionForLevel(int level, int row) const;
+    // The three placeholder friends, made on the first call and kept.
+    std::vector<Player*> getFakeFriends();
+    // The placeholder friends followed by the social friends.
+    std::vector<Player*> getSocialFriends();
 
     // Loads a picture into the texture cache (null when it cannot be loaded).
     platform::Texture* addImageToTextureCache(const std::string& path);
@@ -74,6 +85,9 @@ public:
     void clearSocialData();
     // Number of characters of a UTF-8 text.
     static int countUTFcharacters(const std::string& text);
+    // A number drawn with the digit frames "num<d>_<style>.png", neighbouring digits overlapping by a
+    // fraction of their width; anchored at its centre, opacity and colour cascading to the digits.
+    static platform::Node* getNumberSprite(int number, int style, float overlap);
     // A configuration string the host side asks for (types 1 to 9; "" for any other type).
     std::string generateString(int type) const;
 
@@ -86,6 +100,8 @@ public:
 
     // Back to the state of a fresh process (no user loaded, no scene built); for tests.
     void resetForTests();
+    // With false, no scene gets its own layers and every scene shows the stand-in (tests).
+    static void setSceneLayersForTests(bool enabled);
 
 private:
     GameManager();
@@ -110,6 +126,7 @@ private:
     int activeLevel = 0;
     std::unique_ptr<Player> mainUser;
     std::vector<std::unique_ptr<Player>> friends;
+    std::vector<std::unique_ptr<Player>> fakeFriends;
     int lastScoreAchieved = 0;
     int achievedGoals = 0;
     GameScene* gameScenePointer = nullptr;

@@ -92,6 +92,15 @@ public:
     GameScene() = default;
 
 private:
+    // The dashboard's moves counter in the scene's coordinates.
+    platform::Vec2 movesCounterPosition() const;
+    // The centre of a board cell.
+    platform::Vec2 cellPosition(int row, int column) const;
+    // The dashboard's current score.
+    int currentScore() const;
+    // Hands extra moves to the kernel.
+    void giveKernelMoves(int moves);
+
     GameManager* gameManager_ = nullptr;
     GameKernel* kernel_ = nullptr;
     bool levelEnded_ = false;

@@ -105,6 +105,9 @@ TEST_F(LifecycleTest, MusicFollowsTheSceneChanges) {
             ASSERT_EQ(plays.size(), 1u);
             EXPECT_EQ(plays[0].path, "Musics/main.mp3");
             EXPECT_NEAR(plays[0].time - t0, c.fades ? 1.91 : 0.01, 1.0 / 60 + kEps);
+        } else if (c.next == GameManager::kSceneGame) {
+            // The level fades in its own track; the scene change adds nothing of its own.
+            for (const AudioCall& p : plays) EXPECT_NE(p.path, "Musics/main.mp3");
         } else {
             EXPECT_TRUE(plays.empty());
         }
@@ -115,7 +118,7 @@ TEST_F(LifecycleTest, MusicFollowsTheSceneChanges) {
             EXPECT_FLOAT_EQ(volumes[1].value, 0.5f);
             EXPECT_FLOAT_EQ(volumes[2].value, 0.25f);
             EXPECT_NEAR(volumes[1].time - volumes[0].time, 0.2, kEps);
-        } else {
+        } else if (c.next != GameManager::kSceneGame) {
             for (const AudioCall& v : volumes) EXPECT_FLOAT_EQ(v.value, 1.f);
         }
         EXPECT_EQ(gm()->getCurrentScene(), c.next);

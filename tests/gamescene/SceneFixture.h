@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "board/LevelsRepository.h"
+#include "bridges/SoundManager.h"
+#include "platform/backends/NullRenderer.h"
+#include "platform/core/Director.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nodes/SpriteFrame.h"
+#include "platform/nodes/TextureCache.h"
+#include "platform/services/AudioEngine.h"
+#include "platform/services/FileUtils.h"
+
+// A running scene on the virtual clock with the game's assets in strict mode and silent audio.
+struct SceneTest : ::testing::Test {
+    platform::Scene* scene = nullptr;
+    platform::NullRenderer renderer;
+
+    void SetUp() override {
+        using namespace platform;
+        AudioEngine::useSilentEngine();
+        SoundManager::getInstance()->removeFromParentAndCleanup(false);
+        Director::getInstance()->purge();
+        Director::getInstance()->setRenderer(&renderer);
+        Director::getInstance()->setVisibleSize(Size(540, 960));
+        FileUtils::getInstance()->setAssetsPath(FIZZ_TEST_ASSETS_DIR);
+        FileUtils::getInstance()->setStrict(true);
+        FileUtils::getInstance()->clearMissing();
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.f / 60, false);
+    }
+    void TearDown() override {
+        using namespace platform;
+        SoundManager::getInstance()->removeFromParentAndCleanup(false);
+        Director::getInstance()->purge();
+        Director::getInstance()->setRenderer(nullptr);
+        FileUtils::getInstance()->clearMissing();
+        FileUtils::getInstance()->setStrict(false);
+    }
+    // Advances the virtual clock in frames of the given length.
+    static void advance(float seconds, float step = 1.f / 60.f) {
+        int frames = int(seconds / step + 0.5f);
+        for (int i = 0; i < frames; ++i) platform::Director::getInstance()->mainLoop(step, false);
+    }
+    // Every asset name reported missing so far, joined for a failure message.
+    static std::string missingList() {
+        std::string all;
+        for (const std::string& m : platform::FileUtils::getInstance()->getMissing()) all += m + "\n";
+        return all;
+    }
+    // Selects a level in the catalogue and generates its board.
+    static std::vector<int> loadLevel(int level) {
+        std::vector<int> matrix;
+        LevelsRepository::getInstance()->setLevel(level);
+        LevelsRepository::getInstance()->GenerateInitialMatrix(matrix);
+        GameManager::getInstance()->setActiveLevel(level);
+        return matrix;
+    }
+};
