@@ -33,9 +33,12 @@ platform::AudioEngine* audio() { return platform::AudioEngine::getInstance(); }
 
 SoundManager* gInstance = nullptr;
 
-// At process end the preload thread must be finished before the audio engine goes away.
-void joinPreloadAtExit() {
-    if (gInstance) gInstance->waitUntilReadyForTests();
+// At process end: let the preload thread finish, then stop every sound and drop the music data.
+void shutDownAtExit() {
+    if (!gInstance) return;
+    gInstance->waitUntilReadyForTests();
+    audio()->stopAllEffects();
+    audio()->stopBackgroundMusic(true);
 }
 
 } // namespace
@@ -50,7 +53,7 @@ SoundManager* SoundManager::getInstance() {
         audio(); // the engine exists before the exit hook, so it is torn down after it
         gInstance = new SoundManager();
         gInstance->init();
-        std::atexit(joinPreloadAtExit);
+        std::atexit(shutDownAtExit);
         gInstance->PreloadSoundEffects();
     }
     return gInstance;

@@ -125,6 +125,8 @@ void SdlRenderer::updateMapping() {
     if (dw <= 0 || dh <= 0) {
         scale_ = 1;
         offX_ = offY_ = 0;
+        viewRect_ = SDL_Rect{0, 0, w, h};
+        letterboxed_ = false;
         return;
     }
     // Fit the design area inside the output and centre it (letterbox or pillarbox).
@@ -132,6 +134,10 @@ void SdlRenderer::updateMapping() {
     if (scale_ <= 0) scale_ = 1;
     offX_ = (float(w) - dw * scale_) * 0.5f;
     offY_ = (float(h) - dh * scale_) * 0.5f;
+    const int x0 = int(std::lround(offX_)), y0 = int(std::lround(offY_));
+    const int x1 = int(std::lround(offX_ + dw * scale_)), y1 = int(std::lround(offY_ + dh * scale_));
+    viewRect_ = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    letterboxed_ = x0 > 0 || y0 > 0 || x1 < w || y1 < h;
 }
 
 Vec2 SdlRenderer::windowPixelToWorld(float px, float py) const {
@@ -159,8 +165,18 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     clips_.clear();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    if (letterboxed_) {
+        // Black bars around the design area, which alone gets the clear colour and the drawing.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, &viewRect_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
+    applyClip();
 }
 
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -274,7 +290,7 @@ void SdlRenderer::flush() {
 void SdlRenderer::applyClip() {
     if (!renderer_) return;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, letterboxed_ ? &viewRect_ : nullptr);
     } else if (!clips_.back().empty) {
         SDL_RenderSetClipRect(renderer_, &clips_.back().rect);
     }
@@ -286,8 +302,9 @@ void SdlRenderer::pushClipRect(const Rect& world) {
     const Vec2 br = worldToPixel({world.getMaxX(), world.getMinY()});
     int x0 = int(std::lround(tl.x)), y0 = int(std::lround(tl.y));
     int x1 = int(std::lround(br.x)), y1 = int(std::lround(br.y));
-    if (!clips_.empty()) {
-        const SDL_Rect& c = clips_.back().rect;
+    {
+        // Inside the enclosing clip, or the design area for the outermost one.
+        const SDL_Rect& c = clips_.empty() ? viewRect_ : clips_.back().rect;
         x0 = std::max(x0, c.x);
         y0 = std::max(y0, c.y);
         x1 = std::min(x1, c.x + c.w);

@@ -83,6 +83,9 @@ private:
     Size design_;
     int outW_ = 0, outH_ = 0;
     float scale_ = 1, offX_ = 0, offY_ = 0;
+    // The design area in output pixels; drawing stays inside it when the output's shape differs.
+    SDL_Rect viewRect_{0, 0, 0, 0};
+    bool letterboxed_ = false;
 
     // The batch being collected.
     std::vector<SDL_Vertex> batchVerts_;

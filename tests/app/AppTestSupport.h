@@ -139,6 +139,8 @@ protected:
         SoundManager::getInstance()->resetStateForTests();
         SoundManager::getInstance()->removeFromParentAndCleanup(false);
         GameManager::getInstance()->resetForTests();
+        // The flow and the music are checked on their own, whatever layers the scenes have.
+        GameManager::setSceneLayersForTests(false);
         platform::FileUtils::getInstance()->setWritablePath(dir.path());
         platform::KeyValueStore::resetInstance();
         now = 800000000.0;
@@ -151,6 +153,7 @@ protected:
         SoundManager::getInstance()->resetStateForTests();
         GameManager::getInstance()->resetForTests();
         GameManager::setTimeSourceForTests({});
+        GameManager::setSceneLayersForTests(true);
         platform::KeyValueStore::resetInstance();
     }
 

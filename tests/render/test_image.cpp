@@ -167,3 +167,37 @@ TEST_F(ImageTest, DoubleResolutionOutputDrawsEachPointAsTwoPixels) {
     EXPECT_EQ(img.getPixel(70, 120), 0x000000FFu);
     Director::getInstance()->setRenderer(renderer.get());
 }
+
+TEST_F(ImageTest, LetterboxBarsStayBlackAndUndrawn) {
+    // A 200 × 100 output shows the 100 × 100 design area in the middle, with 50-pixel bars.
+    auto wide = SdlRenderer::createSoftware(2 * W, H);
+    ASSERT_TRUE(wide);
+    Director::getInstance()->setRenderer(wide.get());
+    Director::getInstance()->setClearColor(Color4B(0, 0, 255, 255));
+    auto* layer = LayerColor::create(Color4B(255, 0, 0, 255), 40, 40);
+    layer->setPosition(-20, 30); // half outside the design area, over the left bar
+    scene->addChild(layer);
+    Director::getInstance()->drawScene();
+    Image img;
+    ASSERT_TRUE(wide->readPixels(img));
+    ASSERT_EQ(img.getWidth(), 2 * W);
+    EXPECT_EQ(img.getPixel(10, 10), 0x000000FFu);  // left bar
+    EXPECT_EQ(img.getPixel(40, 50), 0x000000FFu);  // left bar, where the layer would reach
+    EXPECT_EQ(img.getPixel(190, 50), 0x000000FFu); // right bar
+    EXPECT_EQ(img.getPixel(60, 10), 0x0000FFFFu);  // design area: clear colour
+    EXPECT_EQ(img.getPixel(55, 50), 0xFF0000FFu);  // the part of the layer inside
+    EXPECT_EQ(img.getPixel(75, 50), 0x0000FFFFu);
+    // An inner clip cannot reach into the bars either.
+    wide->beginFrame(Color4B(0, 0, 255, 255));
+    wide->pushClipRect(Rect(-50, 0, 200, 100));
+    const Vertex v[4] = {{{-50, 0}, Color4B(255, 255, 255, 255)}, {{150, 0}, Color4B(255, 255, 255, 255)},
+                         {{150, 100}, Color4B(255, 255, 255, 255)}, {{-50, 100}, Color4B(255, 255, 255, 255)}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    wide->drawTriangles(nullptr, v, 4, idx, 6, BlendMode::Alpha);
+    wide->popClipRect();
+    wide->endFrame();
+    ASSERT_TRUE(wide->readPixels(img));
+    EXPECT_EQ(img.getPixel(10, 50), 0x000000FFu);
+    EXPECT_EQ(img.getPixel(100, 50), 0xFFFFFFFFu);
+    Director::getInstance()->setRenderer(renderer.get());
+}
