@@ -9,7 +9,10 @@
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nodes/Sprite.h"
 #include "platform/nodes/TextureCache.h"
+#include "scene/GameNotes.h"
+#include "scene/GameScene.h"
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -93,9 +96,16 @@ bool GameManager::buildMapScene(platform::Scene*) {
     return false;
 }
 
-bool GameManager::buildGameScene(platform::Scene*) { return false; }
+bool GameManager::buildGameScene(platform::Scene* scene) {
+    GameScene* game = GameScene::create();
+    if (!game) return false;
+    scene->addChild(game, 10);
+    if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
+    return true;
+}
 
 int GameManager::buildSceneFor(int id, platform::Scene* scene) {
+    const int requested = id;
     // Each scene without layers hands over to the scene the flow would reach from it.
     for (int guard = 0; guard < 4; ++guard) {
         switch (id) {
@@ -120,6 +130,8 @@ int GameManager::buildSceneFor(int id, platform::Scene* scene) {
             id = kSceneGame;
             break;
         case kSceneGame:
+            // A level starts only when asked for; the flow's screens before it show their stand-in.
+            if (requested != kSceneGame) return -1;
             return sceneLayersEnabled() && buildGameScene(scene) ? id : -1;
         default:
             return -1;
@@ -186,6 +198,37 @@ void GameManager::updatePlayersInfo(const Player* user, const std::vector<Player
 void GameManager::clearSocialData() {
     friends.clear();
     if (mainUser) mainUser->setPlayerName("Me", "Me");
+}
+
+platform::Node* GameManager::getNumberSprite(int number, int style, float overlap) {
+    if (number < 0) number = -number;
+    platform::Node* node = platform::Node::create();
+    if (number < 10) {
+        auto* digit = platform::Sprite::createWithSpriteFrameName("num" + std::to_string(number) + "_" +
+                                                                  std::to_string(style) + ".png");
+        if (digit) {
+            digit->setAnchorPoint({0, 0});
+            node->addChild(digit);
+            node->setContentSize(digit->getContentSize());
+        }
+    } else {
+        platform::Node* left = getNumberSprite(number / 10, style, overlap);
+        platform::Node* right = getNumberSprite(number % 10, style, overlap);
+        const platform::Size lw = left->getContentSize();
+        const platform::Size rw = right->getContentSize();
+        // The parts are placed by their lower-left corners.
+        left->setAnchorPoint({0, 0});
+        right->setAnchorPoint({0, 0});
+        left->setPosition(0, 0);
+        right->setPosition(lw.width - 2 * overlap * rw.width, 0);
+        node->addChild(left, 0);
+        node->addChild(right, 1);
+        node->setContentSize(platform::Size(lw.width + (1 - 2 * overlap) * rw.width, rw.height));
+    }
+    node->setAnchorPoint({0.5f, 0.5f});
+    node->setCascadeOpacityEnabled(true);
+    node->setCascadeColorEnabled(true);
+    return node;
 }
 
 int GameManager::countUTFcharacters(const std::string& text) {

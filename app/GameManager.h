@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+class Node;
 class Scene;
 class Texture;
 } // namespace platform
@@ -84,6 +85,9 @@ public:
     void clearSocialData();
     // Number of characters of a UTF-8 text.
     static int countUTFcharacters(const std::string& text);
+    // A number drawn with the digit frames "num<d>_<style>.png", neighbouring digits overlapping by a
+    // fraction of their width; anchored at its centre, opacity and colour cascading to the digits.
+    static platform::Node* getNumberSprite(int number, int style, float overlap);
     // A configuration string the host side asks for (types 1 to 9; "" for any other type).
     std::string generateString(int type) const;
 
