@@ -34,6 +34,7 @@ public:
     // An empty label with the system font at 12 points.
     static Label* create();
 
+    // Second phase of construction for an empty system-font label.
     bool init() override;
     // Second phase of construction for a font file.
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
@@ -43,6 +44,7 @@ public:
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 
     // ---- text and font
+    // Replaces the text (UTF-8, '\n' breaks lines).
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     // Font size in points.
@@ -75,9 +77,12 @@ public:
     bool isShadowEnabled() const { return shadowEnabled_; }
 
     // ---- layout
+    // Sets how lines sit horizontally (and, with two arguments, how the block sits vertically).
     void setAlignment(TextHAlignment h);
     void setAlignment(TextHAlignment h, TextVAlignment v);
+    // Sets how lines sit horizontally.
     void setHorizontalAlignment(TextHAlignment h);
+    // Sets how the text block sits vertically in the dimensions.
     void setVerticalAlignment(TextVAlignment v);
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
@@ -95,6 +100,7 @@ public:
     float getMaxLineWidth() const { return maxLineWidth_; }
     // Distance between baselines in points (0 = the font's own line spacing).
     void setLineHeight(float height);
+    // The distance between baselines in use.
     float getLineHeight() const;
     // Number of laid-out lines.
     int getStringNumLines() const { return int(lines_.size()); }

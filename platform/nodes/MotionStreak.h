@@ -23,6 +23,7 @@ public:
     bool init(float fade, float minSeg, float stroke, const Color3B& color, const std::string& texturePath);
     // Second phase of construction with a texture; false when the texture is null.
     bool init(float fade, float minSeg, float stroke, const Color3B& color, Texture* texture);
+    // The plain node initialisation stays reachable.
     using Node::init;
 
     // Records a new head position (the node itself does not move).

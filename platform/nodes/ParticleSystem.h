@@ -87,8 +87,10 @@ public:
     // Half-extent of the random box around the emission point.
     void setPosVar(const Vec2& v) { posVar_ = v; }
     const Vec2& getPosVar() const { return posVar_; }
+    // Where live particles stay when the emitter moves.
     void setPositionType(PositionType t) { positionType_ = t; }
     PositionType getPositionType() const { return positionType_; }
+    // Gravity or radius movement.
     void setEmitterMode(Mode m) { mode_ = m; }
     Mode getEmitterMode() const { return mode_; }
 
