@@ -105,10 +105,8 @@ TEST_F(LifecycleTest, MusicFollowsTheSceneChanges) {
             ASSERT_EQ(plays.size(), 1u);
             EXPECT_EQ(plays[0].path, "Musics/main.mp3");
             EXPECT_NEAR(plays[0].time - t0, c.fades ? 1.91 : 0.01, 1.0 / 60 + kEps);
-        } else if (c.next == GameManager::kSceneGame) {
-            // The level fades in its own track; the scene change adds nothing of its own.
-            for (const AudioCall& p : plays) EXPECT_NE(p.path, "Musics/main.mp3");
         } else {
+            // The scene change itself leaves the music alone (a level picks its own track).
             EXPECT_TRUE(plays.empty());
         }
         const auto volumes = audio->callsOf("volume");
@@ -118,7 +116,7 @@ TEST_F(LifecycleTest, MusicFollowsTheSceneChanges) {
             EXPECT_FLOAT_EQ(volumes[1].value, 0.5f);
             EXPECT_FLOAT_EQ(volumes[2].value, 0.25f);
             EXPECT_NEAR(volumes[1].time - volumes[0].time, 0.2, kEps);
-        } else if (c.next != GameManager::kSceneGame) {
+        } else {
             for (const AudioCall& v : volumes) EXPECT_FLOAT_EQ(v.value, 1.f);
         }
         EXPECT_EQ(gm()->getCurrentScene(), c.next);
