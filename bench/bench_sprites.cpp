@@ -30,7 +30,8 @@ struct SpriteScene {
     std::vector<int> rawIdx;
     SDL_Texture* rawTexture = nullptr;
 
-    explicit SpriteScene(int n) {
+    // n sprites of 32 × 32 pixels scaled by about `scale`.
+    explicit SpriteScene(int n, float scale = 1.f) {
         Director* d = Director::getInstance();
         d->purge();
         d->setVisibleSize(Size(kWidth, kHeight));
@@ -56,7 +57,7 @@ struct SpriteScene {
             Sprite* s = Sprite::createWithTexture(tex);
             s->setPosition(rnd(0, kWidth), rnd(0, kHeight));
             s->setRotation(rnd(1, 359));
-            s->setScale(rnd(0.8f, 1.2f));
+            s->setScale(scale * rnd(0.8f, 1.2f));
             s->setColor(Color3B(uint8_t(rnd(128, 255)), uint8_t(rnd(128, 255)), uint8_t(rnd(128, 255))));
             s->setOpacity(uint8_t(rnd(160, 255)));
             scene->addChild(s);
@@ -115,8 +116,8 @@ void BM_SpritesRawGeometry(benchmark::State& state) {
 }
 
 // Both ways in alternation, so the ratio compares frames under the same conditions.
-void BM_SpritesGraphOverRaw(benchmark::State& state) {
-    SpriteScene s(int(state.range(0)));
+void compareGraphWithRaw(benchmark::State& state, float scale) {
+    SpriteScene s(int(state.range(0)), scale);
     using clock = std::chrono::steady_clock;
     double graph = 0, raw = 0;
     for (auto _ : state) {
@@ -134,8 +135,14 @@ void BM_SpritesGraphOverRaw(benchmark::State& state) {
     state.counters["ratio"] = raw > 0 ? graph / raw : 0;
 }
 
+void BM_SpritesGraphOverRaw(benchmark::State& state) { compareGraphWithRaw(state, 1.f); }
+
+// Sprites of about 3 × 3 pixels: filling costs little, so the ratio shows the scene graph's own cost.
+void BM_TinySpritesGraphOverRaw(benchmark::State& state) { compareGraphWithRaw(state, 0.1f); }
+
 } // namespace
 
 BENCHMARK(BM_SpritesSceneGraph)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpritesRawGeometry)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpritesGraphOverRaw)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TinySpritesGraphOverRaw)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
