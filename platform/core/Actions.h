@@ -10,16 +10,19 @@
 
 namespace platform {
 
-// Position actions ("By" forms and the path "To" forms) compose with other actions on the same node:
-// each update adds whatever moved the node since the action's previous update, so two MoveBy on one
-// node add up. Every "To" form lands exactly on its end value at t = 1 when nothing else moves the node.
+// Position actions (moves, jumps, curves, splines) and RotateBy compose with other actions on the
+// same node: each update adds only its own change since its previous update, so two MoveBy on one node
+// add up. Every "To" form lands exactly on its end value at t = 1 when nothing else moves the node.
+// Beyond 0..1 (overshooting eases) the simple actions extrapolate.
 
 // ====================================================================== interval actions
 
 // Moves the node by a fixed offset over the duration.
 class MoveBy : public ActionInterval {
 public:
+    // A move by delta over duration seconds.
     static MoveBy* create(float duration, const Vec2& delta);
+    // Second construction step behind create().
     bool init(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -39,7 +42,9 @@ protected:
 // Moves the node to an absolute position over the duration.
 class MoveTo : public MoveBy {
 public:
+    // A move to position over duration seconds.
     static MoveTo* create(float duration, const Vec2& position);
+    // Second construction step behind create().
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override;
@@ -55,7 +60,9 @@ protected:
 // Moves the node by an offset while hopping: `jumps` parabolic hops of the given height.
 class JumpBy : public ActionInterval {
 public:
+    // Hops by delta with the given hop height and number of hops.
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
+    // Second construction step behind create().
     bool init(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -77,7 +84,9 @@ protected:
 // Hops to an absolute position.
 class JumpTo : public JumpBy {
 public:
+    // Hops to position with the given hop height and number of hops.
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
+    // Second construction step behind create().
     bool init(float duration, const Vec2& position, float height, int jumps);
     void startWithTarget(Node* target) override;
     JumpTo* clone() const override;
@@ -100,7 +109,9 @@ struct BezierConfig {
 // Moves the node along a cubic bezier path whose points are offsets from the start position.
 class BezierBy : public ActionInterval {
 public:
+    // A curve whose control and end points are offsets from the start position.
     static BezierBy* create(float duration, const BezierConfig& config);
+    // Second construction step behind create().
     bool init(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -120,6 +131,7 @@ protected:
 // Moves the node along a cubic bezier path with absolute control and end points.
 class BezierTo : public BezierBy {
 public:
+    // A curve with absolute control and end points.
     static BezierTo* create(float duration, const BezierConfig& config);
     BezierTo* clone() const override;
     // A BezierTo has no reverse.
@@ -134,7 +146,9 @@ protected:
 // segments, smaller tensions rounder curves.
 class CardinalSplineTo : public ActionInterval {
 public:
+    // A spline through absolute points with the given tension.
     static CardinalSplineTo* create(float duration, const std::vector<Vec2>& points, float tension);
+    // Second construction step behind create().
     bool init(float duration, const std::vector<Vec2>& points, float tension);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -142,6 +156,7 @@ public:
     CardinalSplineTo* reverse() const override;
     // The control points as given.
     const std::vector<Vec2>& getPoints() const { return points_; }
+    // The tension the spline was made with.
     float getTension() const { return tension_; }
 
     // The point of the cardinal spline through p1..p2 (neighbours p0, p3) at local progress u.
@@ -163,6 +178,7 @@ protected:
 // Moves the node through points given as offsets from its start position on a cardinal spline.
 class CardinalSplineBy : public CardinalSplineTo {
 public:
+    // A spline through offsets from the start position with the given tension.
     static CardinalSplineBy* create(float duration, const std::vector<Vec2>& points, float tension);
     CardinalSplineBy* clone() const override;
     CardinalSplineBy* reverse() const override;
@@ -174,6 +190,7 @@ protected:
 // A cardinal spline through absolute points with tension 0.5.
 class CatmullRomTo : public CardinalSplineTo {
 public:
+    // A Catmull-Rom spline through absolute points.
     static CatmullRomTo* create(float duration, const std::vector<Vec2>& points);
     CatmullRomTo* clone() const override;
     CatmullRomTo* reverse() const override;
@@ -182,6 +199,7 @@ public:
 // A cardinal spline through offsets from the start position with tension 0.5.
 class CatmullRomBy : public CardinalSplineBy {
 public:
+    // A Catmull-Rom spline through offsets from the start position.
     static CatmullRomBy* create(float duration, const std::vector<Vec2>& points);
     CatmullRomBy* clone() const override;
     CatmullRomBy* reverse() const override;
@@ -190,8 +208,11 @@ public:
 // Scales the node to absolute x and y factors.
 class ScaleTo : public ActionInterval {
 public:
+    // Scales both axes to one factor.
     static ScaleTo* create(float duration, float scale);
+    // Scales each axis to its own factor.
     static ScaleTo* create(float duration, float sx, float sy);
+    // Second construction step behind create().
     bool init(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -206,7 +227,9 @@ protected:
 // Multiplies the node's scale by x and y factors.
 class ScaleBy : public ScaleTo {
 public:
+    // Multiplies both axes by one factor.
     static ScaleBy* create(float duration, float scale);
+    // Multiplies each axis by its own factor.
     static ScaleBy* create(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override;
@@ -217,7 +240,9 @@ public:
 // given angle, starting from the equivalent of the current angle within 180 degrees of it.
 class RotateTo : public ActionInterval {
 public:
+    // Turns to degrees over duration seconds.
     static RotateTo* create(float duration, float degrees);
+    // Second construction step behind create().
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -231,7 +256,9 @@ protected:
 // Turns the node by an angle (degrees, clockwise); composes with other rotations like MoveBy.
 class RotateBy : public ActionInterval {
 public:
+    // Turns by degrees over duration seconds.
     static RotateBy* create(float duration, float degrees);
+    // Second construction step behind create().
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -248,7 +275,9 @@ protected:
 // Skews the node to absolute angles in degrees.
 class SkewTo : public ActionInterval {
 public:
+    // Skews to sx and sy degrees.
     static SkewTo* create(float duration, float sx, float sy);
+    // Second construction step behind create().
     bool init(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -263,6 +292,7 @@ protected:
 // Skews the node by angles in degrees.
 class SkewBy : public SkewTo {
 public:
+    // Skews by sx and sy degrees.
     static SkewBy* create(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
     SkewBy* clone() const override;
@@ -272,7 +302,9 @@ public:
 // Changes the node's opacity to a value.
 class FadeTo : public ActionInterval {
 public:
+    // Fades to opacity (0..255).
     static FadeTo* create(float duration, uint8_t opacity);
+    // Second construction step behind create().
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -286,6 +318,7 @@ protected:
 // Fades the node to full opacity.
 class FadeIn : public FadeTo {
 public:
+    // Fades in over duration seconds.
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
     FiniteTimeAction* reverse() const override;
@@ -294,6 +327,7 @@ public:
 // Fades the node to full transparency.
 class FadeOut : public FadeTo {
 public:
+    // Fades out over duration seconds.
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
     FiniteTimeAction* reverse() const override;
@@ -302,8 +336,11 @@ public:
 // Changes the node's colour to an absolute colour.
 class TintTo : public ActionInterval {
 public:
+    // Tints to the channels r, g, b.
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    // Tints to a colour.
     static TintTo* create(float duration, const Color3B& color);
+    // Second construction step behind create().
     bool init(float duration, const Color3B& color);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -317,7 +354,9 @@ protected:
 // Shifts the node's colour channels by signed amounts (results clamped to 0..255).
 class TintBy : public ActionInterval {
 public:
+    // Shifts the channels by dr, dg, db.
     static TintBy* create(float duration, int16_t dr, int16_t dg, int16_t db);
+    // Second construction step behind create().
     bool init(float duration, int16_t dr, int16_t dg, int16_t db);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -332,7 +371,9 @@ protected:
 // Toggles the node's visibility `times` times over the duration; restores it when stopped.
 class Blink : public ActionInterval {
 public:
+    // Blinks `times` times over duration seconds.
     static Blink* create(float duration, int times);
+    // Second construction step behind create().
     bool init(float duration, int times);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -348,7 +389,9 @@ protected:
 // Does nothing for its duration (a pause inside a Sequence).
 class DelayTime : public ActionInterval {
 public:
+    // Waits duration seconds.
     static DelayTime* create(float duration);
+    // Second construction step behind create().
     bool init(float duration) { return initWithDuration(duration); }
     DelayTime* clone() const override;
     DelayTime* reverse() const override { return clone(); }
@@ -359,7 +402,9 @@ public:
 // Makes the node visible.
 class Show : public ActionInstant {
 public:
+    // Shows the node.
     static Show* create();
+    // Second construction step behind create().
     bool init() { return true; }
     void update(float t) override;
     Show* clone() const override;
@@ -369,7 +414,9 @@ public:
 // Makes the node invisible.
 class Hide : public ActionInstant {
 public:
+    // Hides the node.
     static Hide* create();
+    // Second construction step behind create().
     bool init() { return true; }
     void update(float t) override;
     Hide* clone() const override;
@@ -379,7 +426,9 @@ public:
 // Flips the node's visibility.
 class ToggleVisibility : public ActionInstant {
 public:
+    // Flips visibility.
     static ToggleVisibility* create();
+    // Second construction step behind create().
     bool init() { return true; }
     void update(float t) override;
     ToggleVisibility* clone() const override;
@@ -389,7 +438,9 @@ public:
 // Puts the node at a position.
 class Place : public ActionInstant {
 public:
+    // Places the node at position.
     static Place* create(const Vec2& position);
+    // Second construction step behind create().
     bool init(const Vec2& position);
     void update(float t) override;
     Place* clone() const override;
@@ -402,7 +453,9 @@ protected:
 // Removes the node from its parent (with cleanup by default, which also stops this action).
 class RemoveSelf : public ActionInstant {
 public:
+    // Removes the node; cleanup also stops its actions and timers.
     static RemoveSelf* create(bool cleanup = true);
+    // Second construction step behind create().
     bool init(bool cleanup);
     void update(float t) override;
     RemoveSelf* clone() const override;
@@ -415,7 +468,9 @@ protected:
 // Calls a function.
 class CallFunc : public ActionInstant {
 public:
+    // Calls fn once.
     static CallFunc* create(std::function<void()> fn);
+    // Second construction step behind create().
     bool init(std::function<void()> fn);
     void update(float t) override;
     CallFunc* clone() const override;
@@ -428,7 +483,9 @@ protected:
 // Calls a function with the node that runs the action.
 class CallFuncN : public ActionInstant {
 public:
+    // Calls fn once with the node.
     static CallFuncN* create(std::function<void(Node*)> fn);
+    // Second construction step behind create().
     bool init(std::function<void(Node*)> fn);
     void update(float t) override;
     CallFuncN* clone() const override;
@@ -446,13 +503,16 @@ protected:
 // progress below 0 (from an easing) leaves the first sub-action untouched.
 class Sequence : public ActionInterval {
 public:
+    // A sequence from a braced list.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    // A sequence from a vector.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     // Variadic form: Sequence::create(a, b, c) (a trailing nullptr is tolerated).
     template <class... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest... rest) {
         return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
     }
+    // Second construction step behind create().
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
@@ -474,13 +534,16 @@ protected:
 // Runs actions together; lasts as long as the longest, the shorter ones stop when they end.
 class Spawn : public ActionInterval {
 public:
+    // A spawn from a braced list.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    // A spawn from a vector.
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     // Variadic form: Spawn::create(a, b, c) (a trailing nullptr is tolerated).
     template <class... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest... rest) {
         return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
     }
+    // Second construction step behind create().
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* target) override;
@@ -501,7 +564,9 @@ protected:
 // inside fires exactly `times` times whatever the frame steps.
 class Repeat : public ActionInterval {
 public:
+    // Runs action `times` times (0 runs it never).
     static Repeat* create(FiniteTimeAction* action, unsigned times);
+    // Second construction step behind create().
     bool init(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
@@ -509,6 +574,7 @@ public:
     void update(float t) override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
+    // The repeated action.
     FiniteTimeAction* getInnerAction() const { return inner_; }
     // Runs completed so far.
     unsigned getCompletedRuns() const { return completed_; }
@@ -526,7 +592,9 @@ protected:
 // skipped).
 class RepeatForever : public ActionInterval {
 public:
+    // Repeats action until stopped.
     static RepeatForever* create(ActionInterval* action);
+    // Second construction step behind create().
     bool init(ActionInterval* action);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
@@ -535,6 +603,7 @@ public:
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
+    // The wrapped action.
     ActionInterval* getInnerAction() const { return inner_; }
 
 protected:
@@ -548,7 +617,9 @@ protected:
 // forwards t unchanged.
 class Speed : public ActionInterval {
 public:
+    // Runs action at speed times its normal pace.
     static Speed* create(ActionInterval* action, float speed);
+    // Second construction step behind create().
     bool init(ActionInterval* action, float speed);
     ~Speed() override;
     void startWithTarget(Node* target) override;
@@ -558,8 +629,11 @@ public:
     bool isDone() const override;
     Speed* clone() const override;
     Speed* reverse() const override;
+    // The pace factor.
     float getSpeed() const { return speed_; }
+    // Changes the pace; also updates the duration.
     void setSpeed(float speed);
+    // The wrapped action.
     ActionInterval* getInnerAction() const { return inner_; }
 
 protected:
@@ -571,7 +645,9 @@ protected:
 // run backwards this way, use their reverse() instead.
 class ReverseTime : public ActionInterval {
 public:
+    // Plays action backwards.
     static ReverseTime* create(FiniteTimeAction* action);
+    // Second construction step behind create().
     bool init(FiniteTimeAction* action);
     ~ReverseTime() override;
     void startWithTarget(Node* target) override;

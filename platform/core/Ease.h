@@ -175,8 +175,11 @@ FIZZ_DECLARE_EASE(EaseCircleActionInOut);
 // Base of the ease actions with a rate (the exponent of the power curve).
 class EaseRateAction : public ActionEase {
 public:
+    // Second construction step behind create(): the inner action and the exponent.
     bool init(ActionInterval* action, float rate);
+    // The exponent of the curve.
     float getRate() const { return rate_; }
+    // Changes the exponent.
     void setRate(float rate) { rate_ = rate; }
 
 protected:
@@ -186,6 +189,7 @@ protected:
 // Power ease t^rate, slow start.
 class EaseIn : public EaseRateAction {
 public:
+    // Eases action with exponent rate.
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
     ActionEase* reverse() const override;
@@ -195,6 +199,7 @@ public:
 // Power ease t^(1/rate), slow end.
 class EaseOut : public EaseRateAction {
 public:
+    // Eases action with exponent 1 / rate.
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
     ActionEase* reverse() const override;
@@ -204,6 +209,7 @@ public:
 // Power ease at both ends.
 class EaseInOut : public EaseRateAction {
 public:
+    // Eases action with exponent rate at both ends.
     static EaseInOut* create(ActionInterval* action, float rate);
     EaseInOut* clone() const override;
     ActionEase* reverse() const override;
@@ -213,8 +219,11 @@ public:
 // Base of the elastic ease actions (period in units of progress).
 class EaseElastic : public ActionEase {
 public:
+    // Second construction step behind create(): the inner action and the period.
     bool init(ActionInterval* action, float period);
+    // The spring period in units of progress.
     float getPeriod() const { return period_; }
+    // Changes the period.
     void setPeriod(float period) { period_ = period; }
 
 protected:
@@ -224,6 +233,7 @@ protected:
 // Elastic ease, winding up at the start.
 class EaseElasticIn : public EaseElastic {
 public:
+    // Eases action with a spring of the given period.
     static EaseElasticIn* create(ActionInterval* action, float period = 0.3f);
     EaseElasticIn* clone() const override;
     ActionEase* reverse() const override;
@@ -233,6 +243,7 @@ public:
 // Elastic ease, springing past the end.
 class EaseElasticOut : public EaseElastic {
 public:
+    // Eases action with a spring of the given period.
     static EaseElasticOut* create(ActionInterval* action, float period = 0.3f);
     EaseElasticOut* clone() const override;
     ActionEase* reverse() const override;
@@ -242,6 +253,7 @@ public:
 // Elastic ease at both ends.
 class EaseElasticInOut : public EaseElastic {
 public:
+    // Eases action with a spring of the given period.
     static EaseElasticInOut* create(ActionInterval* action, float period = 0.45f);
     EaseElasticInOut* clone() const override;
     ActionEase* reverse() const override;
