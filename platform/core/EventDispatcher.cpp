@@ -194,16 +194,18 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
 void EventDispatcher::touchEnded(int id, const Vec2& location) { followUp(Phase::Ended, id, location); }
 void EventDispatcher::touchCancelled(int id, const Vec2& location) { followUp(Phase::Cancelled, id, location); }
 
-void EventDispatcher::keyPressed(KeyCode key) {
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
     ++dispatching_;
     std::vector<EventListener*> order = orderedListeners(false);
     for (EventListener* l : order) l->retain();
     for (EventListener* base : order) {
         auto* l = dynamic_cast<EventListenerKeyboard*>(base);
-        if (!l || l->removed_ || !l->onKeyPressed) continue;
+        if (!l || l->removed_) continue;
+        auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (!handler) continue;
         Event event;
-        l->onKeyPressed(key, &event);
+        handler(key, &event);
         if (event.isStopped()) break;
     }
     for (EventListener* l : order) l->release();
@@ -211,21 +213,7 @@ void EventDispatcher::keyPressed(KeyCode key) {
     compact();
 }
 
-void EventDispatcher::keyReleased(KeyCode key) {
-    if (!enabled_) return;
-    ++dispatching_;
-    std::vector<EventListener*> order = orderedListeners(false);
-    for (EventListener* l : order) l->retain();
-    for (EventListener* base : order) {
-        auto* l = dynamic_cast<EventListenerKeyboard*>(base);
-        if (!l || l->removed_ || !l->onKeyReleased) continue;
-        Event event;
-        l->onKeyReleased(key, &event);
-        if (event.isStopped()) break;
-    }
-    for (EventListener* l : order) l->release();
-    --dispatching_;
-    compact();
-}
+void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
+void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
 
 } // namespace platform

@@ -127,6 +127,7 @@ private:
     std::vector<EventListener*> orderedListeners(bool touch);
     void collect(Node* node, std::vector<Node*>& order);
     void followUp(Phase phase, int id, const Vec2& location);
+    void dispatchKey(KeyCode key, bool pressed);
     void compact();
 
     std::vector<EventListener*> listeners_;
