@@ -212,6 +212,8 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
     int code = 0;
     {
         SdlRenderer renderer(sdl);
+        // The back buffer is undefined after presenting: keep a copy of the frame for the screenshot.
+        if (!o.screenshot.empty()) renderer.setKeepLastFrame(true);
         director->setRenderer(&renderer);
         Lifecycle life(app);
         if (!app.applicationDidFinishLaunching()) director->end();
