@@ -1,0 +1,657 @@
+// Level set-up, touch handling, the selection rule and the counts on the board.
+
+#include "board/GameKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "app/GameManager.h"
+#include "board/BoardGeometry.h"
+#include "board/CellCodes.h"
+#include "board/LevelsRepository.h"
+#include "bridges/SoundManager.h"
+#include "platform/backends/Runner.h"
+#include "platform/core/Actions.h"
+#include "platform/core/Director.h"
+#include "platform/core/Ease.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/nodes/Label.h"
+#include "platform/nodes/Sprite.h"
+#include "scene/BubbleObject.h"
+#include "scene/ColorTile.h"
+#include "scene/Dashboard.h"
+#include "scene/GameScene.h"
+#include "scene/LayerBackGround.h"
+#include "scene/PiecesObject.h"
+
+using namespace platform;
+
+float GameKernel::tileWidth = 0;
+float GameKernel::screenWidth = 0;
+float GameKernel::screenHeight = 0;
+float GameKernel::restrictedHeight = 0;
+float GameKernel::normalizedWidthRatio = 8.5f;
+uint64_t GameKernel::seedForTests_ = 0;
+uint64_t GameKernel::lastSeed_ = 0;
+GameKernel::TutorialHooks GameKernel::tutorialHooks_;
+GameKernel::ShopHooks GameKernel::shopHooks_;
+
+namespace {
+
+bool hasBoardOverride = false;
+GameKernel::BoardOverride boardOverride;
+
+// The geometry of the statics, for the shared cell formulas.
+BoardGeometry currentGeometry() {
+    BoardGeometry g;
+    g.screenWidth = GameKernel::screenWidth;
+    g.screenHeight = GameKernel::screenHeight;
+    g.restrictedHeight = GameKernel::restrictedHeight;
+    g.tileWidth = GameKernel::tileWidth;
+    g.normalizedWidthRatio = GameKernel::normalizedWidthRatio;
+    return g;
+}
+
+// Steps of a direction in rows and columns.
+void directionStep(int direction, int& dr, int& dc) {
+    dr = 0;
+    dc = 0;
+    switch (direction) {
+    case GameKernel::kUp: dr = -1; break;
+    case GameKernel::kDown: dr = 1; break;
+    case GameKernel::kLeft: dc = -1; break;
+    case GameKernel::kRight: dc = 1; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ creation
+
+GameKernel* GameKernel::getInstance() {
+    static GameKernel* kernel = nullptr;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    if (!kernel) {
+        kernel = new GameKernel();
+        kernel->init();
+    }
+    // The layout follows the visible size (it only changes between test runs).
+    if (visible.width != screenWidth || visible.height != screenHeight) {
+        BoardGeometry g = BoardGeometry::fromVisibleSize(visible.width, visible.height);
+        screenWidth = g.screenWidth;
+        screenHeight = g.screenHeight;
+        restrictedHeight = g.restrictedHeight;
+        tileWidth = g.tileWidth;
+        normalizedWidthRatio = g.normalizedWidthRatio;
+    }
+    return kernel;
+}
+
+GameKernel::GameKernel() = default;
+GameKernel::~GameKernel() = default;
+
+void GameKernel::setSeedForTests(uint64_t seed) { seedForTests_ = seed; }
+
+void GameKernel::setBoardOverride(const BoardOverride* board) {
+    hasBoardOverride = board != nullptr;
+    if (board) boardOverride = *board;
+}
+
+void GameKernel::setTutorialHooks(const TutorialHooks& hooks) { tutorialHooks_ = hooks; }
+
+void GameKernel::setShopHooks(const ShopHooks& hooks) { shopHooks_ = hooks; }
+
+void GameKernel::setActiveScene(GameScene* scene) { activeScene_ = scene; }
+
+Node* GameKernel::host() const {
+    if (activeScene_) return activeScene_;
+    return getParent();
+}
+
+void GameKernel::playEffect(const char* path, float delay) { SoundManager::getInstance()->playSoundEffect(path, delay); }
+
+// ------------------------------------------------------------------ timers
+
+void GameKernel::afterCall(float delay, const char* name, const std::function<void(float)>& fn) {
+    // Every pending phase has its own key, so scheduling a phase twice never replaces the first.
+    std::string key = std::string(name) + "#" + std::to_string(++timerSerial_);
+    scheduleOnce(fn, std::max(0.f, delay), key);
+}
+
+void GameKernel::after(float delay, const char* name, void (GameKernel::*phase)(float)) {
+    afterCall(delay, name, [this, phase](float dt) { (this->*phase)(dt); });
+}
+
+void GameKernel::cancelHintTimer() { unschedule("hint"); }
+
+// ------------------------------------------------------------------ level start
+
+void GameKernel::initGameKernel() {
+    getInstance(); // refreshes the geometry
+    uint64_t seed = seedForTests_;
+    if (!seed) {
+        const RunOptions& options = currentRunOptions();
+        seed = options.hasSeed ? uint64_t(options.seed) : uint64_t(std::time(nullptr));
+    }
+    lastSeed_ = seed;
+    Random::game().seed(seed);
+    Random::cosmetic().seed(seed * 2654435761ULL + 12345);
+
+    clearGameKernelData();
+    repository_ = LevelsRepository::getInstance();
+    sound_ = SoundManager::getInstance();
+    LoadLevelInfo();
+    DrawDashBoard();
+    DrawBackgroundTiles();
+    DrawGamePiceseParentNode();
+    FindBottomCells();
+    DrawBackgroundImage();
+    pieces_.assign(std::size_t(rows_ * columns_), nullptr);
+
+    touchArea_ = Rect(0, restrictedHeight - 1.2f * screenWidth, screenWidth, 1.2f * screenWidth);
+    actionInProcess_ = true;
+    GameManager::getInstance()->setAchievedGoals(achievedGoals_);
+    pearlsIntroduced_ = 0;
+    for (int code : matrix_)
+        if (code == cell::kPearl) ++pearlsIntroduced_;
+    after(1.5f, "FillTheMatrix", &GameKernel::FillTheMatrix);
+}
+
+void GameKernel::clearGameKernelData() {
+    touchInProgress_ = false;
+    bonusPhase_ = false;
+    actionInProcess_ = false;
+    tutorialRunning_ = false;
+    tutorialGate_ = false;
+    gameOver_ = false;
+    regionsMatched_ = false;
+    won_ = false;
+    stuck_ = false;
+    matrix_.clear();
+    pieces_.clear();
+    pearlPlan_.clear();
+    bombPlan_.clear();
+    bottomCells_.clear();
+    tutorialMoves_.clear();
+    delayedPearls_.clear();
+    delayedBombs_.clear();
+    suggestion_.clear();
+    activatedSpecials_.clear();
+    startLocks_.clear();
+    achievedStars_ = 0;
+    pearlsCollected_ = 0;
+    shuffles_ = 0;
+    moveScore_ = 0;
+    tutorialNode_ = nullptr;
+    dashboard_ = nullptr;
+    piecesParent_ = nullptr;
+    unscheduleAllCallbacks();
+}
+
+void GameKernel::LoadLevelInfo() {
+    GameManager* gm = GameManager::getInstance();
+    repository_->setLevel(gm->getActiveLevel());
+    repository_->GenerateInitialMatrix(matrix_);
+    rows_ = repository_->getNumberOfRows();
+    columns_ = repository_->getNumberOfColumns();
+    movesLeft_ = repository_->getNumberOfAllowedTouches();
+
+    wheelExtraMoves_ = gm->getMainUser() ? gm->getMainUser()->getWonExtraMoves() : 0;
+    if (wheelExtraMoves_ > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
+
+    starScores_ = repository_->getScoreLevelsForStars();
+    endCondition_ = repository_->getLevelEndCondition();
+    endOptions_ = repository_->getLevelEndConditionOpts();
+    pearlPlan_ = repository_->getPearlAddedDuringGame();
+    pearlSpots_ = repository_->getPriorityPlacesForAddingPearls();
+    bombPlan_ = repository_->getBombAddedDuringGame();
+    bombSpots_ = repository_->getPriorityPlacesForAddingTimeBomb();
+    tutorialMoves_ = repository_->getTutorialMoves();
+    lockEntries_ = repository_->getLockedBubblesInitial();
+
+    if (hasBoardOverride) {
+        // A given board replaces the generated one; its own marks say which bubbles arrive locked.
+        rows_ = boardOverride.rows;
+        columns_ = boardOverride.columns;
+        matrix_ = boardOverride.matrix;
+        startLocks_ = boardOverride.lockLevels;
+        startLocks_.resize(matrix_.size(), 0);
+        lockEntries_.clear();
+    }
+    if (endOptions_.empty()) endOptions_.push_back(0);
+}
+
+void GameKernel::DrawDashBoard() {
+    dashboard_ = Dashboard::create();
+    if (!dashboard_) return;
+    if (Node* h = host()) h->addChild(dashboard_, 4);
+    dashboard_->DrawDashboard(movesLeft_, endOptions_[0], starScores_);
+}
+
+void GameKernel::DrawBackgroundTiles() {
+    Node* h = host();
+    if (!h) return;
+    Node* holder = Node::create();
+    holder->setPosition(0, -restrictedHeight);
+    if (LayerBackGround* bg = LayerBackGround::createForBoard(matrix_, rows_, columns_)) holder->addChild(bg);
+    h->addChild(holder, 1, kBackgroundHolderTag);
+    holder->runAction(Sequence::create(DelayTime::create(0.6f), EaseBackOut::create(MoveTo::create(0.5f, Vec2(0, 0)))));
+}
+
+void GameKernel::DrawGamePiceseParentNode() {
+    piecesParent_ = Node::create();
+    piecesParent_->setPosition(0, 0);
+    if (Node* h = host()) h->addChild(piecesParent_, 10);
+}
+
+void GameKernel::FindBottomCells() {
+    bottomCells_.clear();
+    for (int c = 1; c <= columns_; ++c) {
+        int bottom = 0;
+        for (int r = rows_; r >= 1; --r)
+            if (cellAt(r, c) != cell::kOffBoard) {
+                bottom = r;
+                break;
+            }
+        if (bottom >= 2) bottomCells_.push_back(cell::cellKey(bottom, c));
+    }
+}
+
+void GameKernel::DrawBackgroundImage() {
+    Node* h = host();
+    if (!h || !repository_) return;
+    Sprite* picture = Sprite::create(repository_->backgroundImageName());
+    if (!picture) return;
+    picture->setPosition(screenWidth / 2, 0.55f * restrictedHeight);
+    const Size s = picture->getContentSize();
+    if (s.width > 0 && s.height > 0) picture->setScale(screenWidth / s.width, 1.1f * restrictedHeight / s.height);
+    h->addChild(picture, 0);
+}
+
+void GameKernel::AddExtraMovesFromChanceWheel(float) {
+    const int n = wheelExtraMoves_;
+    wheelExtraMoves_ = 0;
+    GameManager* gm = GameManager::getInstance();
+    if (gm->getMainUser()) gm->getMainUser()->setWonExtraMoves(0);
+    Node* h = host();
+    if (n <= 0 || !h) return;
+
+    Node* prize = Node::create();
+    prize->setPosition(screenWidth / 2, screenHeight / 2);
+    prize->setScale(0.0001f);
+    if (Sprite* finger = Sprite::create("ChanceWheel/fingerpoint.png")) {
+        finger->setAnchorPoint(Vec2(0.5f, 0));
+        finger->setPosition(0, 0.01f * screenWidth);
+        if (finger->getContentSize().width > 0) finger->setScale(0.5f * screenWidth / finger->getContentSize().width);
+        prize->addChild(finger);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "+%i", n);
+    if (Label* label = Label::createWithTTF(text, "fonts/pacifico.ttf", 0.3f * screenWidth)) {
+        label->setTextColor(Color4B(255, 255, 255, 255));
+        label->enableOutline(Color4B(255, 0, 0, 255), 4);
+        label->setAnchorPoint(Vec2(0.5f, 1));
+        label->setPosition(0, -0.02f * screenWidth);
+        prize->addChild(label);
+    }
+    h->addChild(prize, 16);
+    Vec2 target = dashboard_ ? dashboard_->getTouchCounterPosition() : Vec2(screenWidth / 2, screenHeight);
+    GameScene* scene = activeScene_;
+    prize->runAction(Sequence::create(
+        EaseBounceOut::create(ScaleTo::create(0.8f, 1.f)), EaseBounceOut::create(ScaleTo::create(0.1f, 0.3f)),
+        EaseSineInOut::create(MoveTo::create(0.3f, target)), EaseBounceIn::create(ScaleTo::create(0.3f, 0.0001f)),
+        CallFunc::create([this, scene, n]() {
+            if (scene)
+                scene->addExtraMoves(n);
+            else
+                addExtraMoves(n);
+        }),
+        RemoveSelf::create()));
+}
+
+// ------------------------------------------------------------------ geometry and lookups
+
+PiecesObject* GameKernel::GetBubbleFromMatrix(int row, int column) const {
+    if (!inside(row, column) || pieces_.empty()) return nullptr;
+    return pieces_[std::size_t((row - 1) * columns_ + (column - 1))];
+}
+
+BubbleObject* GameKernel::bubbleAt(int row, int column) const {
+    return dynamic_cast<BubbleObject*>(GetBubbleFromMatrix(row, column));
+}
+
+bool GameKernel::bubbleLocked(int row, int column) const {
+    BubbleObject* b = bubbleAt(row, column);
+    return b && b->isBubbleLocked();
+}
+
+int GameKernel::codeAt(int row, int column) const {
+    if (!inside(row, column) || matrix_.empty()) return cell::kOffBoard;
+    return cellAt(row, column);
+}
+
+Vec2 GameKernel::getPositionForCell(int row, int column) const {
+    return ::getPositionForCell(currentGeometry(), columns_, rows_, row, column);
+}
+
+int GameKernel::getRowAndColumnForLocation(const Vec2& point) const {
+    return ::getRowAndColumnForLocation(currentGeometry(), columns_, rows_, point);
+}
+
+int GameKernel::currentScore() const { return dashboard_ ? dashboard_->getCurrentScore() : 0; }
+
+std::vector<int> GameKernel::lockedCells() const {
+    std::vector<int> keys;
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 1; c <= columns_; ++c)
+            if (cell::isBubble(cellAt(r, c)) && bubbleLocked(r, c)) keys.push_back(cell::cellKey(r, c));
+    return keys;
+}
+
+int GameKernel::touchedKey() const { return getRowAndColumnForLocation(touchStart_); }
+
+// ------------------------------------------------------------------ counts
+
+int GameKernel::GetNumberOfCurrentItems(int kind) const {
+    int n = 0;
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 1; c <= columns_; ++c)
+            if (cellAt(r, c) % 1000 == kind) ++n;
+    if (kind == cell::kPearl) n += int(delayedPearls_.size());
+    if (kind == cell::kTimeBomb) n += int(delayedBombs_.size());
+    return n;
+}
+
+int GameKernel::getNumberOfSpecialBubbles() const {
+    int n = 0;
+    for (int code : matrix_)
+        if (cell::isSpecialBubble(code)) ++n;
+    return n;
+}
+
+bool GameKernel::isTheColorTilesLeft() const {
+    for (int code : matrix_)
+        if (cell::isColorTile(code)) return true;
+    return false;
+}
+
+int GameKernel::getPercentageOfLockedBubbles() const {
+    int bubbles = 0, locked = 0;
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 1; c <= columns_; ++c) {
+            if (!cell::isBubble(cellAt(r, c))) continue;
+            ++bubbles;
+            if (bubbleLocked(r, c)) ++locked;
+        }
+    // A board without bubbles (the first fill has not run yet) has no locked share.
+    const int percent = bubbles > 0 ? locked * 100 / bubbles : 0;
+    log::print("%d Percent of bubbles are locked\n", percent);
+    return percent;
+}
+
+int GameKernel::numberOfNonZerosInVector(const std::vector<int>& list) {
+    return int(std::count_if(list.begin(), list.end(), [](int v) { return v != 0; }));
+}
+
+// ------------------------------------------------------------------ selection rule
+
+GameKernel::Walk GameKernel::walkSelection(int row, int column, int direction, int color, bool includeTiles) const {
+    Walk w;
+    w.bubbles.push_back(cell::cellKey(row, column));
+    w.farthest = (direction == kUp || direction == kDown) ? row : column;
+    int dr, dc;
+    directionStep(direction, dr, dc);
+    if (!dr && !dc) return w;
+    for (int r = row + dr, c = column + dc; inside(r, c); r += dr, c += dc) {
+        const int code = cellAt(r, c);
+        if (code == cell::kHole || code == cell::kOffBoard) break;
+        if (cell::selectionColor(code) != color) continue;
+        if (code < 10000) {
+            w.bubbles.push_back(cell::cellKey(r, c));
+            w.farthest = dr ? r : c;
+        } else if (includeTiles) {
+            w.tiles.push_back(cell::cellKey(r, c));
+        }
+    }
+    return w;
+}
+
+int GameKernel::directionForDrag(float dx, float dy, float tile) {
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance < 0.25f * tile) return kNone;
+    const float ratio = std::fabs(dy) / (std::fabs(dx) + 0.01f);
+    if (ratio > 2.f) return dy > 0 ? kUp : (dy < 0 ? kDown : kNone);
+    if (ratio < 0.5f) return dx > 0 ? kRight : (dx < 0 ? kLeft : kNone);
+    return kNone;
+}
+
+void GameKernel::ActivateSelectedBubbles(bool on) {
+    const int key = touchedKey();
+    const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
+    if (!key || !inside(r0, c0)) return;
+    const int k = cellAt(r0, c0) % 1000;
+    Walk walks[5];
+    for (int d = kUp; d <= kRight; ++d) walks[d] = walkSelection(r0, c0, d, k, false);
+    if (on) {
+        const int up = walks[kUp].bubbles.size() >= 3 ? r0 - walks[kUp].farthest : 0;
+        const int down = walks[kDown].bubbles.size() >= 3 ? walks[kDown].farthest - r0 : 0;
+        const int left = walks[kLeft].bubbles.size() >= 3 ? c0 - walks[kLeft].farthest : 0;
+        const int right = walks[kRight].bubbles.size() >= 3 ? walks[kRight].farthest - c0 : 0;
+        sceneShowLaser(cell::laserColorTag(k), getPositionForCell(r0, c0), right, left, up, down);
+    }
+    for (int d = kUp; d <= kRight; ++d)
+        for (int key2 : walks[d].bubbles)
+            if (BubbleObject* b = bubbleAt(cell::keyRow(key2), cell::keyColumn(key2))) {
+                if (on)
+                    b->ActivateBubble();
+                else
+                    b->DeActivateBubble();
+            }
+}
+
+void GameKernel::VibrateBubbles(bool on) {
+    const int key = touchedKey();
+    const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
+    if (!key || !inside(r0, c0)) return;
+    const int k = cellAt(r0, c0) % 1000;
+    Walk w = walkSelection(r0, c0, laserDirection_, k, true);
+    if (w.bubbles.size() < 3) return;
+    for (int key2 : w.bubbles)
+        if (BubbleObject* b = bubbleAt(cell::keyRow(key2), cell::keyColumn(key2))) {
+            if (on)
+                b->Vibrate();
+            else
+                b->StopVibration();
+        }
+    for (int key2 : w.tiles)
+        if (auto* t = dynamic_cast<ColorTile*>(GetBubbleFromMatrix(cell::keyRow(key2), cell::keyColumn(key2))))
+            t->ActivateTile(on);
+}
+
+// ------------------------------------------------------------------ scene calls
+
+void GameKernel::sceneShowLaser(int tag, const Vec2& origin, int right, int left, int up, int down) {
+    if (activeScene_) activeScene_->showLaser(tag, origin, right, left, up, down);
+}
+
+void GameKernel::sceneActivateLaser(int direction) {
+    if (activeScene_) activeScene_->activateLaser(direction);
+}
+
+void GameKernel::sceneDeActivateLaser() {
+    if (activeScene_) activeScene_->deActivateLaser();
+}
+
+void GameKernel::sceneNote(int id) {
+    if (activeScene_) activeScene_->sendInGameNote(id);
+}
+
+// ------------------------------------------------------------------ touches
+
+void GameKernel::ProcessTouchBegin(const Vec2& point) {
+    if (touchInProgress_ || actionInProcess_ || bonusPhase_) return;
+    if (hintShown_)
+        for (BubbleObject* b : suggestion_) b->stopSuggestAction();
+    if (tutorialGate_ && tutorialHooks_.touchBegin && tutorialNode_ && !tutorialHooks_.touchBegin(tutorialNode_, point))
+        return;
+
+    const int key = getRowAndColumnForLocation(point);
+    const int r = cell::keyRow(key), c = cell::keyColumn(key);
+    if (key && inside(r, c) && cell::isBubble(cellAt(r, c)) && GetBubbleFromMatrix(r, c)) {
+        BubbleObject* b = bubbleAt(r, c);
+        if (b && b->isBubbleLocked()) {
+            b->rejectTheMove();
+            playEffect("Sounds/LockedReject.wav");
+        } else if (b) {
+            touchInProgress_ = true;
+            touchStart_ = point;
+            if (userSpecialRequest_) return;
+            b->acceptTheMove();
+            playEffect("Sounds/BubbleSelect.wav");
+            ActivateSelectedBubbles(true);
+            return;
+        }
+    }
+    if (userSpecialRequest_) cancelUserSpecialBubbleRequest();
+}
+
+void GameKernel::ProcessTouchMoved(const Vec2& point) {
+    if (!touchInProgress_) return;
+    const Vec2 d = point - touchStart_;
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+    if (userSpecialRequest_) {
+        if (distance > 1.4f * tileWidth) {
+            cancelUserSpecialBubbleRequest();
+            touchInProgress_ = false;
+        }
+        return;
+    }
+    if (!touchArea_.containsPoint(point)) {
+        touchInProgress_ = false;
+        ActivateSelectedBubbles(false);
+        if (vibrating_) VibrateBubbles(false);
+        vibrating_ = false;
+        laserDirection_ = kNone;
+        sceneActivateLaser(0);
+        sceneDeActivateLaser();
+        return;
+    }
+    if (distance < 0.25f * tileWidth) {
+        sceneActivateLaser(0);
+        if (vibrating_) {
+            VibrateBubbles(false);
+            vibrating_ = false;
+        }
+        return;
+    }
+    const int D = directionForDrag(d.x, d.y, tileWidth);
+    sceneActivateLaser(D);
+    if (D != kNone && !vibrating_) {
+        laserDirection_ = D;
+        VibrateBubbles(true);
+        vibrating_ = true;
+    }
+    if (D == kNone && vibrating_) {
+        VibrateBubbles(false);
+        vibrating_ = false;
+        laserDirection_ = kNone;
+    }
+    if (D != laserDirection_ && vibrating_) {
+        VibrateBubbles(false);
+        laserDirection_ = D;
+        VibrateBubbles(true);
+    }
+}
+
+void GameKernel::ProcessTouchEnded(const Vec2& point) {
+    if (!touchInProgress_) return;
+    touchInProgress_ = false;
+    const Vec2 d = point - touchStart_;
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+    if (userSpecialRequest_) {
+        if (distance <= 1.4f * tileWidth) {
+            convertBubbleToSpecialBubbleByUserResquest();
+            completedUserSpecialBubbleRequest();
+        } else {
+            cancelUserSpecialBubbleRequest();
+        }
+        return;
+    }
+    ActivateSelectedBubbles(false);
+    vibrating_ = false;
+    if (distance < 0.25f * tileWidth) {
+        sceneActivateLaser(0);
+        sceneDeActivateLaser();
+        return;
+    }
+    sceneDeActivateLaser();
+    const int D = directionForDrag(d.x, d.y, tileWidth);
+    if (D == kNone) {
+        moveDirection_ = kNone;
+        return;
+    }
+    moveDirection_ = D;
+    if (tutorialGate_ && tutorialHooks_.touchEnd && tutorialNode_) {
+        if (!tutorialHooks_.touchEnd(tutorialNode_, point, D)) return;
+        tutorialGate_ = false;
+        tutorialRunning_ = false;
+    }
+    RemoveBubbles();
+}
+
+void GameKernel::cancelCurrentMovesTutorial() {
+    tutorialGate_ = false;
+    tutorialRunning_ = false;
+}
+
+// ------------------------------------------------------------------ move evaluation for tools
+
+int GameKernel::upgradeTypeFor(int count, int direction) {
+    if (count < 4) return -1;
+    if (count == 4) return cell::kAreaBlast;
+    if (count == 5) return (direction == kLeft || direction == kRight) ? cell::kHorizontalLine : cell::kVerticalLine;
+    if (count == 6) return cell::kCross;
+    return cell::kColorKiller;
+}
+
+GameKernel::MoveOption GameKernel::evaluateMove(int row, int column, int direction) const {
+    MoveOption m;
+    m.row = row;
+    m.column = column;
+    m.direction = direction;
+    if (!inside(row, column) || !cell::isBubble(cellAt(row, column)) || bubbleLocked(row, column)) return m;
+    const int k = cellAt(row, column) % 1000;
+    Walk w = walkSelection(row, column, direction, k, false);
+    m.bubbles = int(w.bubbles.size());
+    if (m.bubbles < 3) return m;
+    // The same count as the move: the touched bubble, every unlocked bubble, and a spared last bubble.
+    int n = cellAt(row, column) < 1000 ? 1 : 0;
+    const int N = int(w.bubbles.size());
+    for (int i = 0; i < N; ++i) {
+        const int r = cell::keyRow(w.bubbles[std::size_t(i)]), c = cell::keyColumn(w.bubbles[std::size_t(i)]);
+        if (i == 0 && cellAt(r, c) < 1000) continue; // already counted, emptied by its pop
+        if (i == N - 1 && n + 1 > 3 && cellAt(r, c) == k) {
+            ++n;
+            continue;
+        }
+        if (!bubbleLocked(r, c)) ++n;
+    }
+    m.score = CalculateScore(n, k);
+    return m;
+}
+
+std::vector<GameKernel::MoveOption> GameKernel::listPossibleMoves() const {
+    std::vector<MoveOption> moves;
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 1; c <= columns_; ++c) {
+            if (!cell::isBubble(cellAt(r, c)) || !GetBubbleFromMatrix(r, c) || bubbleLocked(r, c)) continue;
+            for (int d = kUp; d <= kRight; ++d) {
+                MoveOption m = evaluateMove(r, c, d);
+                if (m.bubbles >= 3) moves.push_back(m);
+            }
+        }
+    return moves;
+}

@@ -1,0 +1,380 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Node.h"
+
+class BubbleObject;
+class Dashboard;
+class GameScene;
+class LevelsRepository;
+class PiecesObject;
+class SoundManager;
+
+// The rules of the level being played: the board matrix and its pieces, touch handling, and the chain
+// of timed phases that follows a move until the board is settled. One process-wide node that the game
+// scene adds as its child; every phase runs as a one-shot timer on it.
+class GameKernel : public platform::Node {
+public:
+    // Direction codes shared with the laser and the tutorials.
+    enum Direction { kNone = 0, kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
+
+    // Tag of the pieces parent's time bombs.
+    static constexpr int kTimeBombTag = 546;
+    // Tag of the board background's holder among the scene's children.
+    static constexpr int kBackgroundHolderTag = 5948;
+    // Tag of the tutorial node among the scene's children.
+    static constexpr int kTutorialTag = 654;
+    // Tag offset of a target-region marker in the board background (cell key + offset).
+    static constexpr int kRegionMarkerTagOffset = 888;
+    // Draws a bonus pick may take before it gives up on a board without a plain unlocked bubble.
+    static constexpr int kMaxBonusPickDraws = 1000;
+
+    // Screen geometry of the board, computed from the visible size when the kernel is created.
+    static float tileWidth;
+    static float screenWidth;
+    static float screenHeight;
+    static float restrictedHeight;
+    static float normalizedWidthRatio;
+
+    // The kernel, created on first use (it lives until the process ends).
+    static GameKernel* getInstance();
+    // Width of one board cell in points.
+    static float getTileWidth() { return tileWidth; }
+    // The screen width measured in tiles.
+    static float getNormalizedWidthRatio() { return normalizedWidthRatio; }
+
+    // Seeds the next level starts with a fixed value instead of the clock (0 goes back to the clock).
+    static void setSeedForTests(uint64_t seed);
+    // The seed the last level start used.
+    static uint64_t getLastSeed() { return lastSeed_; }
+
+    // A board that replaces the generated one at the next level starts: codes row by row, the lock
+    // level of each cell (0 unlocked); null goes back to the catalogue's boards.
+    struct BoardOverride {
+        int rows = 0;
+        int columns = 0;
+        std::vector<int> matrix;
+        std::vector<int> lockLevels;
+    };
+    static void setBoardOverride(const BoardOverride* board);
+
+    // Hooks of a running tutorial; empty functions mean no tutorial is available.
+    struct TutorialHooks {
+        // Creates and starts the tutorial node for (level, moves left); null when there is none.
+        std::function<platform::Node*(int level, int movesLeft)> create;
+        // Vets a touch that begins; false refuses it.
+        std::function<bool(platform::Node* tutorial, const platform::Vec2& point)> touchBegin;
+        // Vets a release with its direction; false refuses it.
+        std::function<bool(platform::Node* tutorial, const platform::Vec2& point, int direction)> touchEnd;
+        // Number of bubbles the tutorial highlights.
+        std::function<int(platform::Node* tutorial)> highlighted;
+    };
+    static void setTutorialHooks(const TutorialHooks& hooks);
+
+    // Hooks of the special-bubble shop, told when a placement is cancelled or completed.
+    struct ShopHooks {
+        std::function<void()> onSpecialCanceled;
+        std::function<void()> onSpecialCompleted;
+    };
+    static void setShopHooks(const ShopHooks& hooks);
+
+    // ---- set-up
+    // The scene whose presentation operations the kernel calls.
+    void setActiveScene(GameScene* scene);
+    GameScene* getActiveScene() const { return activeScene_; }
+    // Starts the level of the game manager's active level.
+    void initGameKernel();
+    // Clears the flags, the board and the lists of the previous level and cancels every timer.
+    void clearGameKernelData();
+    // Copies the active level's parameters from the catalogue and generates its board.
+    void LoadLevelInfo();
+    // Creates the dashboard on the scene.
+    void DrawDashBoard();
+    // Creates the board background on the scene; it slides up into place.
+    void DrawBackgroundTiles();
+    // Creates the parent node of the pieces.
+    void DrawGamePiceseParentNode();
+    // Finds the bottom cell of every column.
+    void FindBottomCells();
+    // Puts the level's background picture behind the board.
+    void DrawBackgroundImage();
+    // The chance wheel's extra moves fly to the moves counter.
+    void AddExtraMovesFromChanceWheel(float dt);
+
+    // ---- touches (points in the scene's coordinates)
+    void ProcessTouchBegin(const platform::Vec2& point);
+    void ProcessTouchMoved(const platform::Vec2& point);
+    void ProcessTouchEnded(const platform::Vec2& point);
+    // A move's phase chain (or a level start, shuffle or placed special bubble) runs.
+    bool isActionInProcess() const { return actionInProcess_; }
+    // Highlights (true) or un-highlights (false) the four possible selections from the touched cell.
+    void ActivateSelectedBubbles(bool on);
+    // Starts or stops the vibration of the selection in the laser direction.
+    void VibrateBubbles(bool on);
+    // Direction of a drag by (dx, dy) (y up): 0 inside the dead zone or on a diagonal.
+    static int directionForDrag(float dx, float dy, float tile);
+
+    // ---- removal and scoring
+    // Makes the move from the touched cell in the move direction.
+    void RemoveBubbles();
+    // Pops, unlocks or arms the bubble of a cell; returns the time until its animation ends.
+    float RemoveOrUnlockBubble(int row, int column, float delay);
+    // Score of count bubbles of a colour (colour 0: 100 a bubble).
+    int CalculateScore(int count, int color) const;
+    // The move's removal has ended: score to the dashboard, one move spent.
+    void onBubblesRemoved(float dt);
+    // A collected pearl reached the dashboard.
+    void updatePearlCounter(float dt);
+    // Praise after a chain of special bubbles.
+    void CheckForGameNotes();
+
+    // ---- special bubbles
+    void UpgradeBubbles(float dt);
+    void RemoveActivatedSpecialBubble(float dt);
+    // Applies the pattern of the special bubble in a cell; returns the longest delay (at least 0.05).
+    float RemoveBubblesAroundTheSpecialBubble(int row, int column);
+    void ActivateAllSpecialBubbles(float dt);
+    void AddRandomSpecialBubble(float dt);
+    // The player bought a special bubble of a type and must pick a bubble.
+    void onUserAsksAddingSpecialBubble(int type);
+    void cancelUserSpecialBubbleRequest();
+    void completedUserSpecialBubbleRequest();
+    void convertBubbleToSpecialBubbleByUserResquest();
+    void activateUserAddedSpecialBubble(float dt);
+
+    // ---- gravity, refill and items
+    void RearrangeTheMatrix(float dt);
+    void RedoRearrange(float dt);
+    void CheckForAddingItems(float dt);
+    void AddDelayedItems();
+    void FillTheMatrix(float dt);
+    // Writes an item code into a random empty cell; false when there is none.
+    bool AddAnItemToAnEmptyRandomSpot(int code);
+    // Writes an item code into a random empty priority spot of its kind; false when none is empty.
+    bool AddAnItemToAnEmptyPrioritySpot(int code);
+    // Creators of pieces; each returns its drop duration.
+    float DropNewBubble(int color, int row, int column);
+    float DropNewPearl(int row, int column);
+    float DropNewTimeBomb(int row, int column, int timer);
+    void GenerateNewColorTile(int row, int column, int color, int count);
+
+    // ---- obstacles
+    void UpdateTimeBomb(float dt);
+    void CheckForBombExplosion(float dt);
+    // Locks the unlocked bubbles around an exploded bomb; returns the last lock's duration (0.05 if none).
+    float LockBubblesAroundExplodedTimeBomb(int row, int column, float delay);
+    void CheckColorMatchRegions(float dt);
+    void ExplodeColorMatchRegions();
+
+    // ---- end of level
+    void CheckForGameEnd(float dt);
+    void FinishTheGameWithWin(bool won);
+    void BubbleWrath(float dt);
+    void FinishHim(float dt);
+    void ShowWinMessage(float dt);
+    void WinDance(float dt);
+    void RetractTheGameTileAndBubbles(float dt);
+    // More moves bought after running out (or won on the chance wheel).
+    void addExtraMoves(int moves);
+    // The tutorial has ended.
+    void cancelCurrentMovesTutorial();
+    // The board is settled: input opens again.
+    void getReadyToRecieveTouchEvent(float dt = 0);
+
+    // ---- move search, hints and shuffle
+    void SuggestNextMoveOrShuffle();
+    // Finds one possible move; fills the suggestion list.
+    bool checkForPossibleCombinations();
+    void showSuggestedMove(float dt);
+    void onSuggestionFinished(float dt);
+    void shuffleTheCurrentCombination(float dt);
+    // Swaps the bubbles of two movable-list entries and settles both.
+    void BubblesSwitchPlaces(std::vector<int>& movable, int i, int j);
+
+    // ---- counts on the matrix
+    int GetNumberOfCurrentItems(int kind) const;
+    int getNumberOfSpecialBubbles() const;
+    bool isTheColorTilesLeft() const;
+    int getPercentageOfLockedBubbles() const;
+    static int numberOfNonZerosInVector(const std::vector<int>& list);
+
+    // ---- getters
+    const std::vector<int>& getVisibleMatrix() const { return matrix_; }
+    // The piece of a cell, or null.
+    PiecesObject* GetBubbleFromMatrix(int row, int column) const;
+    // Centre of a cell in the coordinates of the board's parent nodes.
+    platform::Vec2 getPositionForCell(int row, int column) const;
+    // Cell key under a point, or 0.
+    int getRowAndColumnForLocation(const platform::Vec2& point) const;
+    Dashboard* getDashboadrdNode() const { return dashboard_; }
+    int getAchievedStars() const { return achievedStars_; }
+    void setAchievedStar(int stars) { achievedStars_ = stars; }
+    int getNumberOfAllowedTouchesLeft() const { return movesLeft_; }
+
+    // ---- state read by the scene, the tools and the tests
+    int getRows() const { return rows_; }
+    int getColumns() const { return columns_; }
+    // The code of a cell (kOffBoard outside the board).
+    int codeAt(int row, int column) const;
+    // True while input is accepted.
+    bool isReadyForInput() const { return !touchInProgress_ && !actionInProcess_ && !bonusPhase_ && !gameOver_; }
+    bool isTouchInProgress() const { return touchInProgress_; }
+    bool isBonusPhase() const { return bonusPhase_; }
+    bool isGameOver() const { return gameOver_; }
+    // True once the win was declared.
+    bool isWon() const { return won_; }
+    bool isRegionsMatched() const { return regionsMatched_; }
+    bool isUserSpecialRequested() const { return userSpecialRequest_; }
+    bool isHintShown() const { return hintShown_; }
+    int getMoveScore() const { return moveScore_; }
+    int getAchievedGoals() const { return achievedGoals_; }
+    int getPearlsCollected() const { return pearlsCollected_; }
+    int getPearlsIntroduced() const { return pearlsIntroduced_; }
+    int getEndCondition() const { return endCondition_; }
+    const std::vector<int>& getEndOptions() const { return endOptions_; }
+    int getMoveDirection() const { return moveDirection_; }
+    int getLaserDirection() const { return laserDirection_; }
+    const std::vector<int>& getBottomCells() const { return bottomCells_; }
+    const std::vector<int>& getDelayedPearls() const { return delayedPearls_; }
+    const std::vector<int>& getDelayedBombs() const { return delayedBombs_; }
+    const std::vector<int>& getLockEntries() const { return lockEntries_; }
+    const std::vector<BubbleObject*>& getSuggestionList() const { return suggestion_; }
+    // Shuffles run in this level.
+    int getShuffleCount() const { return shuffles_; }
+    // True when the last shuffle could build no move and the level was treated as out of moves.
+    bool isStuckWithoutMove() const { return stuck_; }
+    // The parent of the pieces.
+    platform::Node* getPiecesParent() const { return piecesParent_; }
+    // The current score (the dashboard's).
+    int currentScore() const;
+    // Cell keys of locked bubbles, in row-then-column order.
+    std::vector<int> lockedCells() const;
+
+    // One possible move: the touched cell, the direction, the bubbles it selects and its score.
+    struct MoveOption {
+        int row = 0;
+        int column = 0;
+        int direction = 0;
+        int bubbles = 0;
+        int score = 0;
+    };
+    // What a move from a cell in a direction would select and score now (bubbles < 3: no move).
+    MoveOption evaluateMove(int row, int column, int direction) const;
+    // Every move the player could make now (unlocked bubbles, three or more selected).
+    std::vector<MoveOption> listPossibleMoves() const;
+
+    // Prefer getInstance().
+    GameKernel();
+    ~GameKernel() override;
+
+private:
+    // One cell walked by the selection rule.
+    struct Walk {
+        std::vector<int> bubbles; // cell keys, the touched cell first
+        std::vector<int> tiles;   // cell keys of colour tiles of the colour
+        int farthest = 0;         // farthest taken row or column
+    };
+    // Applies the selection rule from (row, column) in a direction for colour k.
+    Walk walkSelection(int row, int column, int direction, int color, bool includeTiles) const;
+    // Schedules a phase after delay with a key never reused while pending.
+    void after(float delay, const char* name, void (GameKernel::*phase)(float));
+    // Schedules any callback after delay with a unique key.
+    void afterCall(float delay, const char* name, const std::function<void(float)>& fn);
+    // The node that holds the level's layers (the scene, or the kernel's parent).
+    platform::Node* host() const;
+    void playEffect(const char* path, float delay = 0);
+    int& cellRef(int row, int column) { return matrix_[std::size_t((row - 1) * columns_ + (column - 1))]; }
+    int cellAt(int row, int column) const { return matrix_[std::size_t((row - 1) * columns_ + (column - 1))]; }
+    PiecesObject*& pieceRef(int row, int column) { return pieces_[std::size_t((row - 1) * columns_ + (column - 1))]; }
+    BubbleObject* bubbleAt(int row, int column) const;
+    bool inside(int row, int column) const { return row >= 1 && row <= rows_ && column >= 1 && column <= columns_; }
+    bool bubbleLocked(int row, int column) const;
+    void cancelHintTimer();
+    int touchedKey() const;
+    // Special type made from a selection of n bubbles in a direction (-1: none).
+    static int upgradeTypeFor(int count, int direction);
+    // The bonus phase found no plain unlocked bubble: the move is spent without a conversion.
+    void spendBonusMove();
+    void sceneShowLaser(int tag, const platform::Vec2& origin, int right, int left, int up, int down);
+    void sceneActivateLaser(int direction);
+    void sceneDeActivateLaser();
+    void sceneNote(int id);
+
+    // scene and services
+    GameScene* activeScene_ = nullptr;
+    LevelsRepository* repository_ = nullptr;
+    SoundManager* sound_ = nullptr;
+    Dashboard* dashboard_ = nullptr;
+    platform::Node* piecesParent_ = nullptr;
+    platform::Node* tutorialNode_ = nullptr;
+
+    // flags
+    bool touchInProgress_ = false;
+    bool bonusPhase_ = false;
+    bool vibrating_ = false;
+    bool actionInProcess_ = false;
+    bool regionsMatched_ = false;
+    bool bombsTicked_ = true;
+    bool pearlAdded_ = false;
+    bool bombAdded_ = false;
+    bool tutorialGate_ = false;
+    bool tutorialRunning_ = false;
+    bool gameOver_ = false;
+    bool userSpecialRequest_ = false;
+    bool hintShown_ = false;
+    bool won_ = false;
+    bool stuck_ = false;
+
+    // board
+    int rows_ = 0;
+    int columns_ = 0;
+    int moveDirection_ = 0;
+    int laserDirection_ = 0;
+    platform::Rect touchArea_;
+    std::vector<int> matrix_;
+    std::vector<PiecesObject*> pieces_;
+    std::vector<BubbleObject*> suggestion_;
+
+    // level state
+    int movesLeft_ = 0;
+    int moveScore_ = 0;
+    int achievedGoals_ = 0;
+    int pendingUpgradeType_ = -1;
+    int pendingUpgradeRow_ = 0;
+    int pendingUpgradeColumn_ = 0;
+    int userSpecialType_ = 0;
+    std::vector<int> starScores_;
+    int achievedStars_ = 0;
+    int endCondition_ = 0;
+    int pearlsIntroduced_ = 0;
+    std::vector<int> endOptions_;
+    int pearlsCollected_ = 0;
+    std::vector<int> tutorialMoves_;
+    std::vector<int> lockEntries_;
+    std::vector<int> pearlPlan_;
+    std::vector<int> pearlSpots_;
+    std::vector<int> bombPlan_;
+    std::vector<int> bombSpots_;
+    std::vector<int> bottomCells_;
+    std::vector<BubbleObject*> activatedSpecials_;
+    std::vector<int> delayedPearls_;
+    std::vector<int> delayedBombs_;
+    int specialsExploded_ = 0;
+    int bombsArmed_ = 0;
+    int wheelExtraMoves_ = 0;
+    platform::Vec2 touchStart_;
+    int shuffles_ = 0;
+    uint64_t timerSerial_ = 0;
+    // Lock levels of the cells of a board override, applied when their first bubble drops in.
+    std::vector<int> startLocks_;
+
+    static uint64_t seedForTests_;
+    static uint64_t lastSeed_;
+    static TutorialHooks tutorialHooks_;
+    static ShopHooks shopHooks_;
+};

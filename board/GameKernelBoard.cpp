@@ -1,0 +1,438 @@
+// The settling of the board: gravity with bottom collection, item plans, refill, and the obstacles
+// (time bombs, locks and colour-match regions).
+
+#include <algorithm>
+
+#include "board/CellCodes.h"
+#include "board/GameKernel.h"
+#include "board/LevelsRepository.h"
+#include "platform/core/Actions.h"
+#include "platform/core/Ease.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "scene/BubbleObject.h"
+#include "scene/ColorTile.h"
+#include "scene/GameScene.h"
+#include "scene/PearlObject.h"
+#include "scene/TimeBombObject.h"
+
+using namespace platform;
+
+namespace {
+
+// True for the end conditions that count pearls.
+bool countsPearls(int endCondition) { return endCondition == 2 || endCondition == 4 || endCondition == 6; }
+
+} // namespace
+
+// ------------------------------------------------------------------ gravity
+
+void GameKernel::RearrangeTheMatrix(float) {
+    float S = 0;
+    // Drops started in this pass, so that a collected item leaves when its own fall ends.
+    std::vector<std::pair<PiecesObject*, float>> drops;
+    for (int c = 1; c <= columns_; ++c) {
+        for (int b = rows_; b >= 2; --b) {
+            if (cellAt(b, c) != cell::kEmpty) continue;
+            int e = 0;
+            for (int r = b - 1; r >= 1; --r)
+                if (cell::isMovable(cellAt(r, c))) {
+                    e = r;
+                    break;
+                }
+            if (!e || !GetBubbleFromMatrix(e, c)) break;
+            const int code = cellAt(e, c);
+            cellRef(b, c) = code;
+            cellRef(e, c) = cell::kEmpty;
+            if (pendingUpgradeType_ != -1 && e == pendingUpgradeRow_ && c == pendingUpgradeColumn_) pendingUpgradeRow_ = b;
+            PiecesObject* piece = GetBubbleFromMatrix(e, c);
+            pieceRef(b, c) = piece;
+            pieceRef(e, c) = nullptr;
+            const float d = piece->Drop(b, c, e);
+            drops.emplace_back(piece, d);
+            S = std::max(S, d);
+            if (cell::isBubble(code)) {
+                if (auto* bubble = dynamic_cast<BubbleObject*>(piece)) {
+                    if (bubble->isBubbleShining())
+                        S = std::max(S, bubble->ShineBubble(false));
+                    else if (bubble->isShiningSuppressedForLock())
+                        bubble->setSuppressBubbleShineForLock(false);
+                }
+            }
+        }
+    }
+
+    bool collected = false;
+    for (int key : bottomCells_) {
+        const int r = cell::keyRow(key), c = cell::keyColumn(key);
+        const int code = cellAt(r, c);
+        if (code % 1000 != cell::kPearl && code % 1000 != cell::kTimeBomb) continue;
+        PiecesObject* piece = GetBubbleFromMatrix(r, c);
+        float d = 0.05f;
+        for (auto& drop : drops)
+            if (drop.first == piece) d = drop.second;
+        if (code % 1000 == cell::kPearl) {
+            float p = d;
+            if (auto* pearl = dynamic_cast<PearlObject*>(piece)) p = pearl->RemovePearl(d);
+            ++pearlsCollected_;
+            after(p, "updatePearlCounter", &GameKernel::updatePearlCounter);
+        } else if (auto* bomb = dynamic_cast<TimeBombObject*>(piece)) {
+            bomb->RemoveTimeBomb(d);
+        }
+        cellRef(r, c) = cell::kEmpty;
+        pieceRef(r, c) = nullptr;
+        collected = true;
+    }
+
+    after(S, "CheckColorMatchRegions", &GameKernel::CheckColorMatchRegions);
+    if (S > 0.05f) playEffect("Sounds/BubbleDrop.wav");
+    if (collected) {
+        log::print("Scheduling redo arrange");
+        log::print("Rearranging again in %f seconds", double(S));
+        after(S, "RedoRearrange", &GameKernel::RedoRearrange);
+    } else {
+        log::print("Scheduling upgrade bubble...");
+        log::print("Rearrange completedin %f seconds", double(S));
+        after(S, "UpgradeBubbles", &GameKernel::UpgradeBubbles);
+    }
+}
+
+void GameKernel::RedoRearrange(float) { after(0.05f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix); }
+
+// ------------------------------------------------------------------ items added during play
+
+bool GameKernel::AddAnItemToAnEmptyRandomSpot(int code) {
+    std::vector<int> empty;
+    for (int c = 1; c <= columns_; ++c)
+        for (int r = 1; r <= rows_; ++r)
+            if (cellAt(r, c) == cell::kEmpty) empty.push_back(cell::cellKey(r, c));
+    if (empty.empty()) {
+        log::print("Couln't find a place for adding new item");
+        return false;
+    }
+    const int key = empty[std::size_t(Random::game().mod(long(empty.size())))];
+    const int r = cell::keyRow(key), c = cell::keyColumn(key);
+    cellRef(r, c) = code;
+    pieceRef(r, c) = nullptr;
+    return true;
+}
+
+bool GameKernel::AddAnItemToAnEmptyPrioritySpot(int code) {
+    const std::vector<int>& spots = code % 1000 == cell::kPearl ? pearlSpots_ : bombSpots_;
+    std::vector<int> empty;
+    for (int key : spots) {
+        const int r = cell::keyRow(key), c = cell::keyColumn(key);
+        if (inside(r, c) && cellAt(r, c) == cell::kEmpty) empty.push_back(key);
+    }
+    if (empty.empty()) return false;
+    const int key = empty[std::size_t(Random::game().mod(long(empty.size())))];
+    const int r = cell::keyRow(key), c = cell::keyColumn(key);
+    cellRef(r, c) = code;
+    pieceRef(r, c) = nullptr;
+    return true;
+}
+
+void GameKernel::CheckForAddingItems(float) {
+    if (bonusPhase_) {
+        FillTheMatrix(0);
+        return;
+    }
+    const int m = movesLeft_;
+    // Pearls.
+    const int pearlsNeeded = endOptions_.size() > 1 ? endOptions_[1] : 0;
+    if (countsPearls(endCondition_) && pearlsNeeded > pearlsIntroduced_ + int(delayedPearls_.size()) &&
+        !pearlPlan_.empty() && !pearlAdded_) {
+        if (pearlPlan_[0] >= 1) {
+            for (int& entry : pearlPlan_) {
+                if (entry != m) continue;
+                if (pearlSpots_.empty()) {
+                    AddAnItemToAnEmptyRandomSpot(cell::kPearl);
+                    ++pearlsIntroduced_;
+                    pearlAdded_ = true;
+                } else if (AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) {
+                    ++pearlsIntroduced_;
+                    pearlAdded_ = true;
+                } else {
+                    entry = m - 1;
+                }
+            }
+        } else {
+            const int n = -pearlPlan_[0];
+            if (GetNumberOfCurrentItems(cell::kPearl) < n)
+                delayedPearls_.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
+        }
+    }
+    // Time bombs.
+    if (!bombPlan_.empty() && !bombAdded_) {
+        if (bombPlan_[0] >= 1) {
+            for (std::size_t i = 0; i < bombPlan_.size(); ++i) {
+                int& entry = bombPlan_[i];
+                if (entry % 1000 != m) continue;
+                const int code = (entry / 1000) * 1000 + cell::kTimeBomb;
+                if (bombSpots_.empty()) {
+                    if (getPercentageOfLockedBubbles() <= 39) {
+                        AddAnItemToAnEmptyRandomSpot(code);
+                        bombAdded_ = true;
+                    } else {
+                        // Too many locks: the bomb comes at the first later moves-left value no entry uses.
+                        int j = 1;
+                        for (;; ++j) {
+                            bool used = false;
+                            for (int other : bombPlan_)
+                                if (other % 1000 == m - j) used = true;
+                            if (!used) break;
+                        }
+                        entry -= j;
+                    }
+                } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
+                    bombAdded_ = true;
+                } else {
+                    entry = (entry / 1000) * 1000 + (m - 1);
+                }
+            }
+        } else {
+            const int n = (-bombPlan_[0]) % 1000;
+            if (GetNumberOfCurrentItems(cell::kTimeBomb) < n)
+                delayedBombs_.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
+        }
+    }
+    AddDelayedItems();
+}
+
+void GameKernel::AddDelayedItems() {
+    const int m = movesLeft_;
+    for (std::size_t i = 0; i < delayedPearls_.size();) {
+        if (delayedPearls_[i] != m) {
+            ++i;
+            continue;
+        }
+        if (pearlSpots_.empty()) {
+            if (AddAnItemToAnEmptyRandomSpot(cell::kPearl)) {
+                ++pearlsIntroduced_;
+                pearlAdded_ = true;
+            }
+        } else if (AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) {
+            ++pearlsIntroduced_;
+            pearlAdded_ = true;
+        }
+        if (pearlAdded_)
+            delayedPearls_.erase(delayedPearls_.begin() + long(i));
+        else
+            ++i;
+    }
+    for (std::size_t i = 0; i < delayedBombs_.size();) {
+        if (delayedBombs_[i] != m) {
+            ++i;
+            continue;
+        }
+        if (getPercentageOfLockedBubbles() > 40) {
+            delayedBombs_[i] = m - 2;
+            ++i;
+            continue;
+        }
+        const int timer = bombPlan_.empty() ? 0 : (-bombPlan_[0]) / 1000;
+        const int code = timer * 1000 + cell::kTimeBomb;
+        if (bombSpots_.empty()) {
+            if (AddAnItemToAnEmptyRandomSpot(code)) bombAdded_ = true;
+        } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
+            bombAdded_ = true;
+        }
+        if (bombAdded_)
+            delayedBombs_.erase(delayedBombs_.begin() + long(i));
+        else
+            ++i;
+    }
+    FillTheMatrix(0);
+}
+
+// ------------------------------------------------------------------ refill
+
+void GameKernel::FillTheMatrix(float) {
+    log::print("Fill matrix running");
+    float F = 0;
+    for (int c = 1; c <= columns_; ++c)
+        for (int r = rows_; r >= 1; --r) {
+            const int code = cellAt(r, c);
+            if (code == cell::kOffBoard) continue;
+            const bool hasPiece = GetBubbleFromMatrix(r, c) != nullptr;
+            if (code == cell::kEmpty) {
+                const int color = repository_ ? repository_->generateNewRandomBubbleColor() : 1;
+                cellRef(r, c) = color;
+                if (color != 0) F = std::max(F, DropNewBubble(color, r, c));
+                else pieceRef(r, c) = nullptr;
+            } else if (code >= 1 && code <= 4 && !hasPiece) {
+                F = std::max(F, DropNewBubble(code, r, c));
+            } else if (cell::isSpecialBubble(code) && !hasPiece) {
+                // A given board may start with special bubbles.
+                F = std::max(F, DropNewBubble(code % 1000, r, c));
+                if (BubbleObject* b = bubbleAt(r, c)) b->UpgradeBubble(cell::bubbleTypeOfCode(code));
+            } else if (code == cell::kPearl && !hasPiece) {
+                F = std::max(F, DropNewPearl(r, c));
+            } else if (code % 1000 == cell::kTimeBomb && code < 10000 && !hasPiece) {
+                F = std::max(F, DropNewTimeBomb(r, c, code / 1000));
+            } else if (code > 9999 && !hasPiece) {
+                log::print("The color tile");
+                GenerateNewColorTile(r, c, code % 10, code / 10000);
+            }
+        }
+    log::print("Fill the matrix finished");
+    if (F > 0) playEffect("Sounds/BubbleDrop.wav");
+    after(F, "CheckColorMatchRegions", &GameKernel::CheckColorMatchRegions);
+    after(F, "RemoveActivatedSpecialBubble", &GameKernel::RemoveActivatedSpecialBubble);
+}
+
+float GameKernel::DropNewBubble(int color, int row, int column) {
+    const int multiplier = repository_ ? repository_->getScoreMultiplyer(color) : 1;
+    BubbleObject* b = BubbleObject::create(color, multiplier);
+    if (!b) {
+        pieceRef(row, column) = nullptr;
+        return 0;
+    }
+    const std::size_t index = std::size_t((row - 1) * columns_ + (column - 1));
+    if (index < startLocks_.size() && startLocks_[index] > 0) {
+        // A given board's locked cell: its first bubble arrives locked, whatever the share.
+        b->LockBubble(0, startLocks_[index]);
+        startLocks_[index] = 0;
+    } else if (!lockEntries_.empty() && getPercentageOfLockedBubbles() <= 70) {
+        const int key = cell::cellKey(row, column);
+        for (std::size_t i = 0; i < lockEntries_.size(); ++i)
+            if (cell::lockEntryCell(lockEntries_[i]) == key) {
+                b->LockBubble(0, cell::lockEntryLevel(lockEntries_[i]));
+                lockEntries_.erase(lockEntries_.begin() + long(i));
+                break;
+            }
+    }
+    if (piecesParent_) piecesParent_->addChild(b, 10);
+    b->setBubbleType(cell::kPlain);
+    pieceRef(row, column) = b;
+    return b->Drop(row, column, 0);
+}
+
+float GameKernel::DropNewPearl(int row, int column) {
+    PearlObject* p = PearlObject::create();
+    if (!p) return 0;
+    if (piecesParent_) piecesParent_->addChild(p, 11);
+    pieceRef(row, column) = p;
+    return p->Drop(row, column, -1);
+}
+
+float GameKernel::DropNewTimeBomb(int row, int column, int timer) {
+    TimeBombObject* t = TimeBombObject::create(timer);
+    if (!t) return 0;
+    if (piecesParent_) piecesParent_->addChild(t, 10, kTimeBombTag);
+    pieceRef(row, column) = t;
+    return t->Drop(row, column, -1);
+}
+
+void GameKernel::GenerateNewColorTile(int row, int column, int color, int count) {
+    ColorTile* tile = ColorTile::create(color, count);
+    if (!tile) return;
+    tile->setPosition(getPositionForCell(row, column));
+    tile->setUnActivatedPosition(getPositionForCell(row, column));
+    pieceRef(row, column) = tile;
+    if (piecesParent_) piecesParent_->addChild(tile, 12);
+}
+
+// ------------------------------------------------------------------ time bombs
+
+void GameKernel::UpdateTimeBomb(float) {
+    if (!bombsTicked_ && !bonusPhase_) {
+        bombsTicked_ = true;
+        for (int r = 1; r <= rows_; ++r)
+            for (int c = 1; c <= columns_; ++c) {
+                if (!cell::isTimeBomb(cellAt(r, c)) || cellAt(r, c) > 9999) continue;
+                auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
+                if (!bomb) continue;
+                bomb->ReduceTimerByOne();
+                if (bomb->getNumberOfMoves() == 0) {
+                    ++bombsArmed_;
+                    bomb->ActivateTimeBomb();
+                }
+            }
+    }
+    log::print("Time bomb updated");
+    after(0.05f, "CheckForAddingItems", &GameKernel::CheckForAddingItems);
+}
+
+void GameKernel::CheckForBombExplosion(float) {
+    if (bombsArmed_ <= 0) {
+        CheckForGameEnd(0);
+        return;
+    }
+    int exploded = 0;
+    for (int r = 1; r <= rows_ && exploded < bombsArmed_; ++r)
+        for (int c = 1; c <= columns_ && exploded < bombsArmed_; ++c) {
+            if (!cell::isTimeBomb(cellAt(r, c)) || cellAt(r, c) > 9999) continue;
+            auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
+            if (!bomb || !bomb->isTimeBombIsActivatedToExplode()) continue;
+            const float d = bomb->Explode(0);
+            LockBubblesAroundExplodedTimeBomb(r, c, d);
+            cellRef(r, c) = cell::kEmpty;
+            pieceRef(r, c) = nullptr;
+            ++exploded;
+        }
+    bombsArmed_ = 0;
+    after(0.5f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
+}
+
+float GameKernel::LockBubblesAroundExplodedTimeBomb(int row, int column, float delay) {
+    float last = 0.05f;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = column - 1; c <= column + 1; ++c) {
+            if ((r == row && c == column) || !inside(r, c) || !cell::isBubble(cellAt(r, c))) continue;
+            BubbleObject* b = bubbleAt(r, c);
+            if (!b || b->isBubbleLocked()) continue;
+            if (b->isBubbleShining()) b->setSuppressBubbleShineForLock(true);
+            last = b->LockBubble(delay, 1);
+        }
+    return last;
+}
+
+// ------------------------------------------------------------------ colour-match regions
+
+void GameKernel::CheckColorMatchRegions(float) {
+    if (!repository_) return;
+    const int regions = repository_->getNumberOfTargetColorRegions();
+    if (regions == 0 || regionsMatched_) return;
+    int m = 0;
+    for (int i = 0; i < regions; ++i) {
+        const int k = repository_->getColorForTargetRegion(i);
+        const int r = repository_->getRowForTargetRegion(i);
+        const int q = repository_->getColForTargetRegion(i);
+        if (!inside(r, q) || cellAt(r, q) % 1000 != k || !cell::isBubble(cellAt(r, q))) continue;
+        BubbleObject* b = bubbleAt(r, q);
+        if (!b) continue;
+        if (b->isBubbleLocked())
+            b->setSuppressBubbleShineForLock(true);
+        else
+            ++m;
+        if (!b->isBubbleShining()) b->ShineBubble(true);
+    }
+    if (m == regions) {
+        regionsMatched_ = true;
+        ExplodeColorMatchRegions();
+    }
+}
+
+void GameKernel::ExplodeColorMatchRegions() {
+    Node* h = host();
+    Node* holder = h ? h->getChildByTag(kBackgroundHolderTag) : nullptr;
+    Node* background = holder && !holder->getChildren().empty() ? holder->getChildren().front() : nullptr;
+    const int regions = repository_->getNumberOfTargetColorRegions();
+    for (int i = 0; i < regions; ++i) {
+        const int k = repository_->getColorForTargetRegion(i);
+        const int r = repository_->getRowForTargetRegion(i);
+        const int q = repository_->getColForTargetRegion(i);
+        Vec2 at = getPositionForCell(r, q);
+        if (background)
+            if (Node* marker = background->getChildByTag(cell::cellKey(r, q) + kRegionMarkerTagOffset)) {
+                at = marker->getParent()->convertToWorldSpace(marker->getPosition());
+                if (h) at = h->convertToNodeSpace(at);
+                marker->runAction(Sequence::create(EaseElasticInOut::create(ScaleBy::create(0.5f, 2.5f)),
+                                                   EaseElasticIn::create(ScaleTo::create(0.8f, 0.002f)),
+                                                   RemoveSelf::create()));
+            }
+        if (activeScene_) activeScene_->MatchColorRegionExplode_ParticleEffect(k, at);
+        if (BubbleObject* b = bubbleAt(r, q)) b->ShineBubble(false);
+    }
+}
