@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/AppTestSupport.h"
 #include "app/GameManager.h"
 #include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
@@ -21,6 +22,7 @@
 struct SceneTest : ::testing::Test {
     platform::Scene* scene = nullptr;
     platform::NullRenderer renderer;
+    RecordingAudioEngine* audio = nullptr;
 
     void SetUp() override {
         using namespace platform;
@@ -40,11 +42,40 @@ struct SceneTest : ::testing::Test {
     void TearDown() override {
         using namespace platform;
         SoundManager::getInstance()->removeFromParentAndCleanup(false);
+        if (audio) {
+            SoundManager::getInstance()->waitUntilReadyForTests();
+            SoundManager::getInstance()->resetStateForTests();
+            AudioEngine::resetInstance();
+            audio = nullptr;
+        }
         Director::getInstance()->purge();
         Director::getInstance()->setRenderer(nullptr);
         FileUtils::getInstance()->clearMissing();
         FileUtils::getInstance()->setStrict(false);
     }
+    // Installs a recording audio engine with the effects preloaded and the sound manager in the scene.
+    RecordingAudioEngine* recordAudio() {
+        SoundManager* sound = SoundManager::getInstance();
+        sound->waitUntilReadyForTests();
+        audio = new RecordingAudioEngine();
+        platform::AudioEngine::setInstance(audio);
+        sound->resetStateForTests();
+        sound->restartPreloadForTests();
+        sound->waitUntilReadyForTests();
+        platform::Director::getInstance()->mainLoop(0, false);
+        sound->removeFromParentAndCleanup(false);
+        scene->addChild(sound);
+        audio->clear();
+        return audio;
+    }
+    // Scheduler times at which an effect started playing.
+    std::vector<double> effectTimes(const std::string& path) const {
+        std::vector<double> out;
+        for (const AudioCall& c : audio->callsOf("playEffect"))
+            if (c.path == path) out.push_back(c.time);
+        return out;
+    }
+    static double now() { return platform::Director::getInstance()->getScheduler()->getTime(); }
     // Advances the virtual clock in frames of the given length.
     static void advance(float seconds, float step = 1.f / 60.f) {
         int frames = int(seconds / step + 0.5f);
