@@ -786,7 +786,7 @@ void registerBoardArt() {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     });
-    reg("cell divider.png", 32, 32, [](cairo_t* cr, double w, double h) {
+    reg("cell divider.png", 48, 48, [](cairo_t* cr, double w, double h) {
         starPath(cr, w / 2, h / 2, w * 0.48, w * 0.12, 4);
         set(cr, rimLight());
         cairo_fill_preserve(cr);

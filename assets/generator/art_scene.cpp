@@ -72,14 +72,14 @@ void coral(cairo_t* cr, double x, double base, double size, Rgba c, uint32_t see
         double x1 = x0 + len * std::cos(a), y1 = y0 + len * std::sin(a);
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
-        cairo_set_line_width(cr, size * 0.07 * (depth + 1));
+        cairo_set_line_width(cr, size * 0.028 * (depth + 1.5));
         set(cr, shade(c, -0.1 * (3 - depth)));
         cairo_stroke(cr);
         if (depth > 0) {
             branch(x1, y1, a - rng.range(0.3, 0.6), len * 0.72, depth - 1);
             branch(x1, y1, a + rng.range(0.3, 0.6), len * 0.72, depth - 1);
         } else {
-            cairo_arc(cr, x1, y1, size * 0.06, 0, 2 * M_PI);
+            cairo_arc(cr, x1, y1, size * 0.035, 0, 2 * M_PI);
             set(cr, shade(c, 0.4));
             cairo_fill(cr);
         }
@@ -88,20 +88,26 @@ void coral(cairo_t* cr, double x, double base, double size, Rgba c, uint32_t see
 }
 
 void rockShape(cairo_t* cr, double x, double y, double w, double h, Rgba c, uint32_t seed) {
+    // a mound standing on the line y + h
     Rng rng(seed);
+    double base = y + h, cx = x + w / 2;
     cairo_new_path(cr);
-    int n = 9;
-    for (int i = 0; i <= n; ++i) {
-        double a = M_PI + i * M_PI / n;
-        double r = rng.range(0.8, 1.05);
-        cairo_line_to(cr, x + w / 2 + w / 2 * r * std::cos(a), y + h - h * r * std::sin(-a) * -1);
+    cairo_move_to(cr, x, base);
+    int n = 7;
+    for (int i = 1; i < n; ++i) {
+        double a = M_PI + i * M_PI / n, r = rng.range(0.8, 1.0);
+        cairo_line_to(cr, cx + w / 2 * std::cos(a), base + h * r * std::sin(a));
     }
+    cairo_line_to(cr, x + w, base);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, base);
     stop(p, 0, shade(c, 0.3));
     stop(p, 1, shade(c, -0.35));
     cairo_set_source(cr, p);
-    cairo_fill(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, h * 0.25);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
     cairo_pattern_destroy(p);
 }
 
@@ -134,7 +140,9 @@ void seaScene(cairo_t* cr, double w, double h, const Palette& p, uint32_t seed, 
         for (int i = 0; i < 5; ++i)
             seaweed(cr, rng.range(0, 1) * w, h * 0.9, h * rng.range(0.12, 0.25), w * 0.05, p.plant,
                     rng.range(-20, 20));
-        for (int i = 0; i < 3; ++i) coral(cr, rng.range(0.05, 0.95) * w, h * 0.92, h * 0.16, p.plant, seed + i * 3);
+        const Rgba corals[3] = {hex(0xff7aa0), hex(0xffa24a), hex(0xb47aff)};
+        for (int i = 0; i < 3; ++i)
+            coral(cr, rng.range(0.05, 0.95) * w, h * 0.93, h * 0.2, corals[(seed + i) % 3], seed + i * 3);
         for (int i = 0; i < 3; ++i)
             rockShape(cr, rng.range(-0.1, 0.9) * w, h * 0.88, w * rng.range(0.12, 0.22), h * 0.06, p.rock, seed + 20 + i);
     }

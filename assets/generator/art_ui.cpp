@@ -245,17 +245,27 @@ void mascotPart(cairo_t* cr, double w, double h, const std::string& part) {
         cairo_restore(cr);
         set(cr, hex(0xfff0d0, 0.9));
         cairo_fill(cr);
+        // two clownfish bands, clipped to the body
+        cairo_save(cr);
+        cairo_translate(cr, 165, 175);
+        cairo_scale(cr, 102, 89);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_clip(cr);
         for (int i = 0; i < 2; ++i) {
-            double x = 105 + i * 140;
-            cairo_move_to(cr, x, 110 + i * 10);
-            cairo_curve_to(cr, x - 18 + i * 36, 160, x - 18 + i * 36, 200, x, 250 - i * 10);
-            set(cr, {1, 1, 1, 0.85});
-            cairo_set_line_width(cr, 14);
-            cairo_stroke_preserve(cr);
-            set(cr, alpha(bodyDark, 0.5));
-            cairo_set_line_width(cr, 2);
+            double x = i ? 262 : 118;
+            cairo_move_to(cr, x - 12, 60);
+            cairo_curve_to(cr, x - 24, 140, x - 24, 210, x - 12, 290);
+            cairo_line_to(cr, x + 12, 290);
+            cairo_curve_to(cr, x, 210, x, 140, x + 12, 60);
+            cairo_close_path(cr);
+            set(cr, {1, 1, 1, 0.92});
+            cairo_fill_preserve(cr);
+            set(cr, alpha(bodyDark, 0.8));
+            cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
         }
+        cairo_reset_clip(cr);
         cairo_save(cr);
         cairo_translate(cr, 130, 120);
         cairo_rotate(cr, -0.5);

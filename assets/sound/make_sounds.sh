@@ -9,13 +9,15 @@ mkdir -p "$out/Sounds/vocals" "$out/Musics"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 R="-r 44100"
+# only failures are worth printing
+export SOX_OPTS="-V1"
 
 # ---- helpers
 # fx NAME EFFECT-ARGS...: one effect from the null source, normalised, 16-bit mono WAV.
 fx() {
     local name=$1
     shift
-    sox $R -c 1 -n -b 16 "$out/Sounds/$name.wav" "$@" norm -1
+    sox $R -c 1 -n -b 16 "$out/Sounds/$name.wav" "$@" norm -3
 }
 # calc EXPR: floating-point arithmetic.
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }

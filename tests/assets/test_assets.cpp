@@ -75,6 +75,9 @@ bool looksLikeWav(const fs::path& p) {
     return h.size() == 12 && h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "WAVE") == 0;
 }
 
+// Set once the sound checks opened the audio output.
+bool audioOpened = false;
+
 // Audio output on the dummy driver, opened once for the sound checks.
 bool openAudio() {
     static bool ok = [] {
@@ -83,6 +86,7 @@ bool openAudio() {
         Mix_Init(MIX_INIT_MP3);
         return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     }();
+    audioOpened = audioOpened || ok;
     return ok;
 }
 
@@ -295,6 +299,21 @@ const char* const kNamesTheGameOpens[] = {
     "window/rope.png", "window/sparkle.plist", "window/sparkle_lose.plist", "window/sparkle_win.plist",
     "window/tint_filter.png", "window/white_flash.png",
 };
+
+// Shuts the media libraries down after the last test.
+class MediaEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (audioOpened) {
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+};
+const auto* const kMediaEnvironment = ::testing::AddGlobalTestEnvironment(new MediaEnvironment);
 
 class AssetsTest : public ::testing::Test {
 protected:
