@@ -61,6 +61,10 @@ struct PiecesTest : ::testing::Test {
         Director::getInstance()->runWithScene(scene);
         pieces = Node::create();
         scene->addChild(pieces, 10);
+        // The sound manager's clock runs with the level's music, as in the game; its pop throttle needs it.
+        scene->addChild(sound);
+        sound->playBackgroundMusic("Musics/GameMusic1.mp3", 0, 0);
+        advance(0.1f);
     }
 
     void TearDown() override {

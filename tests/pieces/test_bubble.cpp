@@ -149,8 +149,11 @@ TEST_F(BubbleTest, ATouchedBubbleRestsSlightlyLargerUntilAnUpgrade) {
         BubbleObject* b = addBubble(pieces, 1);
         const float d = accepted ? b->acceptTheMove() : b->rejectTheMove();
         advance(d * 0.5f);
-        if (accepted) EXPECT_LT(b->getScale(), 1.f);
-        else EXPECT_NE(b->getRotation(), 0.f);
+        if (accepted) {
+            EXPECT_LT(b->getScale(), 1.f);
+        } else {
+            EXPECT_NE(b->getRotation(), 0.f);
+        }
         advance(d * 0.5f + 2 * kFrame);
         EXPECT_FLOAT_EQ(b->getScale(), BubbleObject::kTouchedScale);
         EXPECT_FLOAT_EQ(b->getScaleY(), BubbleObject::kTouchedScale);
@@ -380,8 +383,11 @@ TEST_F(BubbleTest, UpgradesAddTheOverlayOfTheirType) {
         EXPECT_FLOAT_EQ(overlay->getRotation(), c.rotation);
         const Size size = overlay->getContentSize();
         EXPECT_NEAR(size.width * overlay->getScaleX(), 0.8f * tile(), 1e-3f);
-        if (c.stretched) EXPECT_NEAR(size.height * overlay->getScaleY(), 0.8f * tile(), 1e-3f);
-        else EXPECT_FLOAT_EQ(overlay->getScaleX(), overlay->getScaleY());
+        if (c.stretched) {
+            EXPECT_NEAR(size.height * overlay->getScaleY(), 0.8f * tile(), 1e-3f);
+        } else {
+            EXPECT_FLOAT_EQ(overlay->getScaleX(), overlay->getScaleY());
+        }
         advance(0.35f);
         EXPECT_FALSE(overlay->isVisible());
         advance(0.1f + kFrame);
@@ -423,10 +429,16 @@ TEST_F(BubbleTest, ExplodingSpecialsThrobAfterTheirDelay) {
         EXPECT_FLOAT_EQ(b->getOverlay()->getScaleX(), overlayScale);
         EXPECT_FLOAT_EQ(b->getOverlay()->getRotation(), overlayTurn);
         advance(0.15f);
-        if (type <= 4) EXPECT_GT(b->getOverlay()->getScaleX(), overlayScale * 1.01f);
-        else EXPECT_NE(b->getOverlay()->getRotation(), overlayTurn);
-        if (type <= 3) EXPECT_GT(b->getMainPicture()->getScale(), b->getBaseScale() * 1.01f);
-        else EXPECT_FLOAT_EQ(b->getMainPicture()->getScale(), b->getBaseScale());
+        if (type <= 4) {
+            EXPECT_GT(b->getOverlay()->getScaleX(), overlayScale * 1.01f);
+        } else {
+            EXPECT_NE(b->getOverlay()->getRotation(), overlayTurn);
+        }
+        if (type <= 3) {
+            EXPECT_GT(b->getMainPicture()->getScale(), b->getBaseScale() * 1.01f);
+        } else {
+            EXPECT_FLOAT_EQ(b->getMainPicture()->getScale(), b->getBaseScale());
+        }
         b->removeFromParent();
     }
 }
