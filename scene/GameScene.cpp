@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/GameManager.h"
-#include "board/BoardGeometry.h"
+#include "board/GameKernel.h"
 #include "bridges/SoundManager.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
@@ -113,34 +113,41 @@ bool GameScene::init() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-    tileWidth_ = BoardGeometry::fromVisibleSize(vs.width, vs.height).tileWidth;
+    kernel_ = GameKernel::getInstance();
+    tileWidth_ = GameKernel::getTileWidth();
     initLaserBeams();
+
+    if (!getChildByTag(kKernelTag)) {
+        // The kernel may still hang in the previous game screen while it fades out.
+        if (kernel_->getParent()) kernel_->removeFromParentAndCleanup(true);
+        addChild(kernel_, 0, kKernelTag);
+    }
+    kernel_->setActiveScene(this);
+    kernel_->initGameKernel();
     PlayBackgroundMusic();
     return true;
 }
 
 GameScene::~GameScene() {
+    if (kernel_ && kernel_->getActiveScene() == this) kernel_->setActiveScene(nullptr);
     GameManager* gm = GameManager::getInstance();
     if (gm->getGameScenePointer() == this) gm->setGameScenePointer(nullptr);
 }
 
 bool GameScene::onTouchBegan(platform::Touch* touch, platform::Event*) {
     if (touch->getId() != 0 || levelEnded_) return false;
-    const platform::Vec2 p = convertToNodeSpace(touch->getLocation());
-    (void)p;
+    kernel_->ProcessTouchBegin(convertToNodeSpace(touch->getLocation()));
     return true;
 }
 
 void GameScene::onTouchMoved(platform::Touch* touch, platform::Event*) {
     if (touch->getId() != 0 || levelEnded_) return;
-    const platform::Vec2 p = convertToNodeSpace(touch->getLocation());
-    (void)p;
+    kernel_->ProcessTouchMoved(convertToNodeSpace(touch->getLocation()));
 }
 
 void GameScene::onTouchEnded(platform::Touch* touch, platform::Event*) {
     if (touch->getId() != 0 || levelEnded_) return;
-    const platform::Vec2 p = convertToNodeSpace(touch->getLocation());
-    (void)p;
+    kernel_->ProcessTouchEnded(convertToNodeSpace(touch->getLocation()));
 }
 
 void GameScene::initLaserBeams() {
@@ -317,13 +324,16 @@ const char* GameScene::musicForLevel(int levelIndex) {
     return "Musics/GameMusic1.mp3";
 }
 
-platform::Vec2 GameScene::movesCounterPosition() const { return {0.84f * visibleWidth_, visibleHeight_}; }
-
-platform::Vec2 GameScene::cellPosition(int row, int column) const {
-    const BoardGeometry g = BoardGeometry::fromVisibleSize(visibleWidth_, visibleHeight_);
-    return getPositionForCell(g, 8, 8, row, column);
+platform::Vec2 GameScene::movesCounterPosition() const {
+    Dashboard* dash = kernel_ ? kernel_->getDashboadrdNode() : nullptr;
+    return dash ? dash->getTouchCounterPosition() : platform::Vec2(0.84f * visibleWidth_, visibleHeight_);
 }
 
-int GameScene::currentScore() const { return 0; }
+platform::Vec2 GameScene::cellPosition(int row, int column) const { return kernel_->getPositionForCell(row, column); }
 
-void GameScene::giveKernelMoves(int) {}
+int GameScene::currentScore() const {
+    Dashboard* dash = kernel_ ? kernel_->getDashboadrdNode() : nullptr;
+    return dash ? dash->getCurrentScore() : 0;
+}
+
+void GameScene::giveKernelMoves(int moves) { kernel_->addExtraMoves(moves); }

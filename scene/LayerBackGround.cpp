@@ -1,6 +1,7 @@
 #include "scene/LayerBackGround.h"
 
 #include "board/BoardGeometry.h"
+#include "board/GameKernel.h"
 #include "board/LevelsRepository.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
@@ -35,10 +36,8 @@ LayerBackGround* LayerBackGround::createForBoard(const std::vector<int>& matrix,
 }
 
 bool LayerBackGround::init() {
-    LevelsRepository* levels = LevelsRepository::getInstance();
-    std::vector<int> matrix;
-    levels->GenerateInitialMatrix(matrix);
-    return initForBoard(matrix, levels->getNumberOfRows(), levels->getNumberOfColumns());
+    GameKernel* kernel = GameKernel::getInstance();
+    return initForBoard(kernel->getVisibleMatrix(), kernel->getRows(), kernel->getColumns());
 }
 
 bool LayerBackGround::isOpen(int row, int column) const {
