@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "board/GameKernel.h"
+
+// Boards written as text: one board row per line (row 1 first), cell codes separated by spaces or
+// commas; a bubble code followed by "L" (or "L2") arrives locked at that lock level.
+namespace boardtext {
+
+// Largest board the screen layout holds.
+inline constexpr int kMaxColumns = 8;
+inline constexpr int kMaxRows = 10;
+
+// Parses a board; false with a message naming the line on a malformed text or an unsupported size.
+bool parse(const std::string& text, GameKernel::BoardOverride& out, std::string& error);
+
+} // namespace boardtext
