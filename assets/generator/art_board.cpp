@@ -747,7 +747,9 @@ void registerBoardArt() {
     // digits in two styles
     for (int s = 1; s <= 2; ++s)
         for (int d = 0; d <= 9; ++d)
-            reg("num" + std::to_string(d) + "_" + std::to_string(s) + ".png", 56, 76,
+            // style 1 (scores) is enlarged 2.25 times on the win window's score holder, so it is
+            // drawn smaller than style 2 (level numbers on the map)
+            reg("num" + std::to_string(d) + "_" + std::to_string(s) + ".png", s == 1 ? 34 : 56, s == 1 ? 46 : 76,
                 [d, s](cairo_t* cr, double w, double h) { digit(cr, w, h, d, s); });
     // stars: the dashboard's three stars take the star colours yellow, magenta and green
     const Rgba starColours[3] = {hex(0xffd21f), hex(0xff4fd8), hex(0x43e05a)};
@@ -911,30 +913,40 @@ void registerBoardArt() {
         int sx = d.first, sy = d.second;
         reg(n, 64, 64, [sx, sy](cairo_t* cr, double w, double h) {
             double ox = sx < 0 ? w : 0, oy = sy < 0 ? h : 0; // the lock's centre is this corner
-            double ex = ox + sx * w * 0.8, ey = oy + sy * h * 0.8;
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_move_to(cr, ox + sx * 4, oy + sy * 4);
-            cairo_line_to(cr, ex, ey);
-            cairo_set_line_width(cr, w * 0.3);
-            set(cr, hex(0x2b2f3a));
-            cairo_stroke_preserve(cr);
-            cairo_set_line_width(cr, w * 0.22);
-            cairo_pattern_t* p = cairo_pattern_create_linear(ox, oy, ex + sy * 8, ey - sx * 8);
-            stop(p, 0, hex(0xdfe6ef));
-            stop(p, 0.5, hex(0x9aa6b6));
-            stop(p, 1, hex(0x6a7688));
-            cairo_set_source(cr, p);
-            cairo_stroke(cr);
-            cairo_pattern_destroy(p);
-            cairo_arc(cr, ex, ey, w * 0.12, 0, 2 * M_PI);
-            set(cr, hex(0xffc93c));
+            // two chain links running from the centre towards the corner, ending in a gold bolt
+            double dx = sx * w, dy = sy * h;
+            for (int i = 0; i < 2; ++i) {
+                double t0 = 0.08 + i * 0.34, t1 = t0 + 0.4;
+                double x0 = ox + dx * t0, y0 = oy + dy * t0, x1 = ox + dx * t1, y1 = oy + dy * t1;
+                cairo_save(cr);
+                cairo_translate(cr, (x0 + x1) / 2, (y0 + y1) / 2);
+                cairo_rotate(cr, std::atan2(y1 - y0, x1 - x0));
+                double len = std::hypot(x1 - x0, y1 - y0);
+                roundRect(cr, -len / 2, -w * 0.1, len, w * 0.2, w * 0.1);
+                cairo_set_line_width(cr, w * 0.11);
+                set(cr, hex(0x2b2f3a));
+                cairo_stroke_preserve(cr);
+                cairo_set_line_width(cr, w * 0.065);
+                cairo_pattern_t* p = cairo_pattern_create_linear(0, -w * 0.15, 0, w * 0.15);
+                stop(p, 0, hex(0xeef3f8));
+                stop(p, 0.5, hex(0xa8b4c4));
+                stop(p, 1, hex(0x6a7688));
+                cairo_set_source(cr, p);
+                cairo_stroke(cr);
+                cairo_pattern_destroy(p);
+                cairo_restore(cr);
+            }
+            double ex = ox + dx * 0.8, ey = oy + dy * 0.8;
+            cairo_arc(cr, ex, ey, w * 0.14, 0, 2 * M_PI);
+            cairo_pattern_t* g = cairo_pattern_create_radial(ex - 3, ey - 3, 1, ex, ey, w * 0.14);
+            stop(g, 0, hex(0xfff2a0));
+            stop(g, 1, hex(0xe09a00));
+            cairo_set_source(cr, g);
             cairo_fill_preserve(cr);
+            cairo_pattern_destroy(g);
             set(cr, hex(0x7a4a00));
             cairo_set_line_width(cr, 2.5);
             cairo_stroke(cr);
-            cairo_arc(cr, ex - w * 0.03, ey - w * 0.03, w * 0.04, 0, 2 * M_PI);
-            set(cr, {1, 1, 1, 0.8});
-            cairo_fill(cr);
         });
     }
     // dashboard
