@@ -5,8 +5,8 @@
 
 #include "app/GameManager.h"
 #include "board/BoardGeometry.h"
+#include "board/GameKernel.h"
 #include "platform/core/Actions.h"
-#include "platform/core/Director.h"
 #include "platform/core/Ease.h"
 #include "platform/core/Random.h"
 #include "scene/GameScene.h"
@@ -58,17 +58,19 @@ void PiecesObject::setBoardOverride(const BoardOverride* board) {
 
 float PiecesObject::boardTileWidth() {
     if (hasOverride) return boardOverride.geometry.tileWidth;
-    auto size = Director::getInstance()->getVisibleSize();
-    return BoardGeometry::fromVisibleSize(size.width, size.height).tileWidth;
+    GameKernel::getInstance();
+    return GameKernel::getTileWidth();
 }
 
 Vec2 PiecesObject::boardCellCentre(int row, int column) {
     if (hasOverride)
         return getPositionForCell(boardOverride.geometry, boardOverride.columns, boardOverride.rows, row, column);
-    auto size = Director::getInstance()->getVisibleSize();
-    return getPositionForCell(BoardGeometry::fromVisibleSize(size.width, size.height), 8, 8, row, column);
+    return GameKernel::getInstance()->getPositionForCell(row, column);
 }
 
-Dashboard* PiecesObject::boardDashboard() { return hasOverride ? boardOverride.dashboard : nullptr; }
+Dashboard* PiecesObject::boardDashboard() {
+    if (hasOverride) return boardOverride.dashboard;
+    return GameKernel::getInstance()->getDashboadrdNode();
+}
 
 GameScene* PiecesObject::boardScene() { return GameManager::getInstance()->getGameScenePointer(); }

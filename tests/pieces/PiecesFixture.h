@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/BoardGeometry.h"
 #include "bridges/SoundManager.h"
@@ -29,6 +30,8 @@ struct PiecesTest : ::testing::Test {
     platform::NullRenderer renderer;
     platform::SilentAudioEngine* audio = nullptr;
     PiecesObject::BoardOverride board;
+    // Nodes the test looks at after they removed themselves.
+    std::vector<platform::RefPtr<platform::Node>> kept;
     // Tests that expect a missing asset clear this.
     bool expectNoMissingAssets = true;
 
@@ -72,6 +75,7 @@ struct PiecesTest : ::testing::Test {
         if (expectNoMissingAssets) {
             for (const std::string& m : FileUtils::getInstance()->getMissing()) ADD_FAILURE() << "missing asset " << m;
         }
+        kept.clear();
         PiecesObject::setBoardOverride(nullptr);
         SoundManager::getInstance()->removeFromParentAndCleanup(false);
         Director::getInstance()->purge();
@@ -80,6 +84,12 @@ struct PiecesTest : ::testing::Test {
         FileUtils::getInstance()->setStrict(false);
     }
 
+    // Keeps a node alive until the end of the test, so that it can be checked after it removed itself.
+    template <class T>
+    T* keep(T* node) {
+        kept.emplace_back(node);
+        return node;
+    }
     // Installs the board again after a change to `board`.
     void applyBoard() { PiecesObject::setBoardOverride(&board); }
     float tile() const { return board.geometry.tileWidth; }

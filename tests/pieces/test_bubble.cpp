@@ -103,7 +103,7 @@ TEST_F(BubbleTest, CreationBuildsEveryPictureWithItsFrameDepthTagAndSize) {
 
 TEST_F(BubbleTest, AnUnknownColourGivesBlackTintsAndStillPops) {
     expectNoMissingAssets = false;
-    BubbleObject* b = addBubble(pieces, 7, 2);
+    BubbleObject* b = keep(addBubble(pieces, 7, 2));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getShine()->getColor(), Color3B(0, 0, 0));
     ASSERT_NE(b->getMultiplierLabel(), nullptr);

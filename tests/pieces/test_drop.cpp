@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PiecesFixture.h"
+#include "board/GameKernel.h"
 #include "scene/BubbleObject.h"
 #include "scene/PearlObject.h"
 #include "scene/TimeBombObject.h"
@@ -136,6 +137,23 @@ TEST_F(DropTest, PiecesFollowTheBoardGeometryOfSmallerBoards) {
     // Row 1 of a 6-row board hangs 1.8 tiles below the board's top edge; row 6 five tiles lower.
     EXPECT_NEAR(bubble->getPositionY(), board.geometry.restrictedHeight - 6.8f * tile(), 1e-2f);
     EXPECT_NEAR(bubble->getPositionX(), (5 + (board.geometry.normalizedWidthRatio - 5) * 0.5f - 0.5f) * tile(), 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+// Without a board of their own the pieces stand on the kernel's board.
+TEST_F(DropTest, WithoutAnOverrideThePiecesUseTheKernelsLayout) {
+    PiecesObject::setBoardOverride(nullptr);
+    GameKernel* kernel = GameKernel::getInstance();
+    EXPECT_FLOAT_EQ(PiecesObject::boardTileWidth(), GameKernel::getTileWidth());
+    EXPECT_FLOAT_EQ(PiecesObject::boardTileWidth(), BoardGeometry::fromVisibleSize(kScreenW, kScreenH).tileWidth);
+    for (int key : {101, 304, 808}) {
+        const Vec2 p = PiecesObject::boardCellCentre(key / 100, key % 100);
+        EXPECT_EQ(p, kernel->getPositionForCell(key / 100, key % 100)) << key;
+    }
+    EXPECT_EQ(PiecesObject::boardDashboard(), kernel->getDashboadrdNode());
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(ItemsTest, APearlFliesToThePearlHolderAndIsGone) {
     applyBoard();
     const Vec2 target = dashboard->getPearlHolderPosition() + dashboard->getPosition();
 
-    PearlObject* pearl = PearlObject::create();
+    PearlObject* pearl = keep(PearlObject::create());
     pieces->addChild(pearl, 11);
     pearl->setPosition(cell(8, 4));
     EXPECT_NEAR(pearl->RemovePearl(0.5f), 1.6f, 1e-5f);
@@ -189,7 +189,7 @@ TEST_F(ItemsTest, ArmingBlinksOnceAndIsNotRestarted) {
 }
 
 TEST_F(ItemsTest, AnExplosionThrowsNineTarBlobsAndRemovesTheBomb) {
-    TimeBombObject* bomb = TimeBombObject::create(0);
+    TimeBombObject* bomb = keep(TimeBombObject::create(0));
     pieces->addChild(bomb, 10, 546);
     bomb->setPosition(cell(4, 4));
     const float a = bomb->getBombPicture()->getBoundingBox().size.width;
@@ -233,7 +233,7 @@ TEST_F(ItemsTest, AnExplosionThrowsNineTarBlobsAndRemovesTheBomb) {
 }
 
 TEST_F(ItemsTest, ARemovedBombDropsOffTheBoard) {
-    TimeBombObject* bomb = TimeBombObject::create(3);
+    TimeBombObject* bomb = keep(TimeBombObject::create(3));
     pieces->addChild(bomb, 10);
     bomb->setPosition(cell(8, 2));
     EXPECT_NEAR(bomb->RemoveTimeBomb(0.3f), 0.5f, 1e-5f);
@@ -299,7 +299,7 @@ TEST_F(ItemsTest, ColourTilesAreTintedAndBurstInTheirColour) {
 }
 
 TEST_F(ItemsTest, TheLastPassShrinksTheTileAndRemovesItFiveSecondsLater) {
-    ColorTile* tileNode = ColorTile::create(2, 1);
+    ColorTile* tileNode = keep(ColorTile::create(2, 1));
     pieces->addChild(tileNode, 12);
     tileNode->finishAndExplode(0);
     ParticleSystem* burst = burstOf(tileNode);

@@ -56,7 +56,7 @@ const RemovalCase kRemovals[] = {
 TEST_F(RemovalTest, EachTypeReturnsTheTimeUntilItsNodeIsGone) {
     for (const RemovalCase& c : kRemovals) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " delay " << c.delay);
-        BubbleObject* b = addSpecial(pieces, 2, c.type, cell(4, 4));
+        BubbleObject* b = keep(addSpecial(pieces, 2, c.type, cell(4, 4)));
         advance(0.9f);
         const int pops = played("Sounds/BubblePop.wav");
         const int sounds = c.sound ? played(c.sound) : 0;
@@ -84,7 +84,7 @@ TEST_F(RemovalTest, EachTypeReturnsTheTimeUntilItsNodeIsGone) {
 }
 
 TEST_F(RemovalTest, APlainPopWaitsAFrameAndTheCreatureLeavesJustBeforeTheEnd) {
-    BubbleObject* b = addSpecial(pieces, 3, 1, cell(5, 2));
+    BubbleObject* b = keep(addSpecial(pieces, 3, 1, cell(5, 2)));
     Sprite* main = b->getMainPicture();
     Sprite* creature = b->getCreature();
     const float base = main->getScale();
@@ -143,7 +143,7 @@ TEST_F(RemovalTest, AColourKillerThrowsOneStreakPerStoredCell) {
     board.columns = 7;
     board.rows = 7;
     applyBoard();
-    BubbleObject* killer = addSpecial(pieces, 4, 6, cell(4, 4));
+    BubbleObject* killer = keep(addSpecial(pieces, 4, 6, cell(4, 4)));
     advance(0.9f);
     const std::vector<int> targets = {101, 307, 702, 505};
     killer->setRowColForSameColorBubbles(targets);
@@ -208,7 +208,7 @@ TEST_F(RemovalTest, AnUnsetTypeRemovesNothing) {
 }
 
 TEST_F(RemovalTest, TheTutorialPopRemovesTheBubbleWithoutFlightOrSound) {
-    BubbleObject* b = addSpecial(pieces, 2, 1, cell(3, 3));
+    BubbleObject* b = keep(addSpecial(pieces, 2, 1, cell(3, 3)));
     Sprite* creature = b->getCreature();
     b->BasicMoveTutorialRemoveBubble(0.5f);
     advance(0.83f);
@@ -220,7 +220,7 @@ TEST_F(RemovalTest, TheTutorialPopRemovesTheBubbleWithoutFlightOrSound) {
 }
 
 TEST_F(RemovalTest, ADeselectionDuringTheRemovalDoesNotCancelIt) {
-    BubbleObject* b = addSpecial(pieces, 4, 1, cell(6, 6));
+    BubbleObject* b = keep(addSpecial(pieces, 4, 1, cell(6, 6)));
     b->setUnActivatedPosition(cell(6, 6));
     b->Vibrate();
     const float d = b->RemoveBubble(0.5f);
