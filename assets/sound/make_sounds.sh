@@ -164,8 +164,13 @@ song() {
     done
     sox "${bars[@]}" "$work/${name}_backing.wav"
     melody "$name" "$beat" "$seed" "$@"
-    sox -G -m -v 0.7 "$work/${name}_backing.wav" -v 0.6 "$work/${name}_melody.wav" "$work/${name}.wav" \
-        chorus 0.7 0.9 55 0.4 0.25 2 -s norm -2
+    sox -G -m -v 0.7 "$work/${name}_backing.wav" -v 0.6 "$work/${name}_melody.wav" "$work/${name}.dry.wav" \
+        chorus 0.7 0.9 55 0.4 0.25 2 -s
+    # reverb over two copies, keeping the second: its start holds the tail of the first, so the
+    # loop joins itself with the room sound intact
+    local len
+    len=$(soxi -D "$work/${name}.dry.wav")
+    sox "$work/${name}.dry.wav" "$work/${name}.dry.wav" "$work/${name}.wav" gain -6 reverb 30 50 70 trim "$len" "$len" norm -2
     mp3 "$work/${name}.wav" "$out/Musics/$name.mp3"
 }
 music() {
