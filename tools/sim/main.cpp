@@ -10,6 +10,7 @@
 
 #include "board/LevelsRepository.h"
 #include "platform/core/Random.h"
+#include "tools/sim/SimGame.h"
 
 namespace {
 
@@ -233,6 +234,10 @@ struct Command {
 
 const Command kCommands[] = {
     {"levels", "levels [--seed S]   print every catalogue level as JSON", runLevels},
+    {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--step SECONDS]   one JSON line per move",
+     sim::runPlay},
+    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random] [--step SECONDS]   a JSON summary",
+     sim::runBot},
 };
 
 std::string knownCommands() {

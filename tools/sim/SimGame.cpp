@@ -1,0 +1,207 @@
+// A level played headless: the game scene with its kernel on the virtual clock, no window, no audio.
+
+#include "tools/sim/SimGame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/GameManager.h"
+#include "board/CellCodes.h"
+#include "board/LevelsRepository.h"
+#include "bridges/SoundManager.h"
+#include "platform/backends/NullRenderer.h"
+#include "platform/core/Director.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Scene.h"
+#include "platform/services/AudioEngine.h"
+#include "scene/GameNotes.h"
+#include "scene/GameScene.h"
+
+namespace sim {
+
+namespace {
+
+platform::NullRenderer& nullRenderer() {
+    static platform::NullRenderer renderer;
+    return renderer;
+}
+
+// Virtual seconds a move (or the start) may take to settle before the tool gives up on it.
+constexpr float kSettleLimit = 600.f;
+
+void appendList(std::string& out, const std::vector<int>& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(list[i]);
+    }
+    out += ']';
+}
+
+} // namespace
+
+Session::Session() {
+    platform::AudioEngine::useSilentEngine();
+    platform::Director::getInstance()->setRenderer(&nullRenderer());
+}
+
+Session::~Session() {
+    SoundManager::getInstance()->removeFromParentAndCleanup(false);
+    platform::Director::getInstance()->purge();
+}
+
+void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* board) {
+    using namespace platform;
+    SoundManager::getInstance()->removeFromParentAndCleanup(false);
+    Director::getInstance()->purge();
+    GameKernel::setSeedForTests(seed);
+    GameKernel::setBoardOverride(board);
+    GameManager::getInstance()->setActiveLevel(level);
+
+    scene_ = Scene::create();
+    Director::getInstance()->runWithScene(scene_);
+    kernel_ = GameKernel::getInstance();
+    kernel_->removeFromParentAndCleanup(true);
+    game_ = GameScene::create();
+    scene_->addChild(game_, 10);
+    if (GameNotes* notes = GameNotes::create()) scene_->addChild(notes, 11);
+    directTouches_ = false;
+    if (!game_->getChildByTag(GameScene::kKernelTag)) {
+        // A scene that does not host the kernel itself: start the level the way it would.
+        game_->addChild(kernel_, 0, GameScene::kKernelTag);
+        kernel_->setActiveScene(game_);
+        kernel_->initGameKernel();
+        directTouches_ = true;
+    }
+    settle();
+}
+
+bool Session::settle() {
+    platform::Director* d = platform::Director::getInstance();
+    d->mainLoop(step, false);
+    for (float t = 0; t < kSettleLimit; t += step) {
+        if (kernel_->isReadyForInput() || kernel_->isGameOver()) return true;
+        d->mainLoop(step, false);
+    }
+    return false;
+}
+
+void Session::touch(int phase, const platform::Vec2& p) {
+    if (directTouches_) {
+        if (game_->isLevelEnded()) return;
+        if (phase == 0) kernel_->ProcessTouchBegin(p);
+        if (phase == 1) kernel_->ProcessTouchMoved(p);
+        if (phase == 2) kernel_->ProcessTouchEnded(p);
+        return;
+    }
+    platform::EventDispatcher* e = platform::Director::getInstance()->getEventDispatcher();
+    if (phase == 0) e->touchBegan(0, p);
+    if (phase == 1) e->touchMoved(0, p);
+    if (phase == 2) e->touchEnded(0, p);
+}
+
+bool Session::swipe(int row, int column, int direction) {
+    const platform::Vec2 start = kernel_->getPositionForCell(row, column);
+    const float t = GameKernel::getTileWidth();
+    platform::Vec2 by;
+    switch (direction) {
+    case GameKernel::kUp: by = {0, t}; break;
+    case GameKernel::kDown: by = {0, -t}; break;
+    case GameKernel::kLeft: by = {-t, 0}; break;
+    case GameKernel::kRight: by = {t, 0}; break;
+    default: break;
+    }
+    platform::Director* d = platform::Director::getInstance();
+    touch(0, start);
+    d->mainLoop(step, false);
+    touch(1, start + by * 0.5f);
+    d->mainLoop(step, false);
+    touch(1, start + by);
+    d->mainLoop(step, false);
+    const int movesBefore = kernel_->getNumberOfAllowedTouchesLeft();
+    touch(2, start + by);
+    const bool started = kernel_->isActionInProcess();
+    settle();
+    return started || kernel_->getNumberOfAllowedTouchesLeft() != movesBefore;
+}
+
+bool Session::ended() const { return kernel_->isGameOver() || game_->isLevelEnded(); }
+
+std::string Session::state() const {
+    if (kernel_->isWon()) return "won";
+    if (kernel_->isGameOver() || game_->isLevelEnded()) return "outOfMoves";
+    if (kernel_->isBonusPhase()) return "bonus";
+    return "playing";
+}
+
+int Session::stars() const {
+    const std::vector<int> thresholds = LevelsRepository::getInstance()->getScoreLevelsForStars();
+    int n = 0;
+    for (int s : thresholds)
+        if (s > 0 && kernel_->currentScore() >= s) ++n;
+    return n;
+}
+
+std::string Session::snapshot(int move, int moveScore) const {
+    std::string out = "{\"move\":" + std::to_string(move) + ",\"matrix\":[";
+    const std::vector<int>& m = kernel_->getVisibleMatrix();
+    const int columns = kernel_->getColumns();
+    for (int r = 0; r < kernel_->getRows(); ++r) {
+        if (r) out += ',';
+        appendList(out, std::vector<int>(m.begin() + r * columns, m.begin() + (r + 1) * columns));
+    }
+    out += "],\"locked\":";
+    appendList(out, kernel_->lockedCells());
+    out += ",\"score\":" + std::to_string(kernel_->currentScore());
+    out += ",\"moveScore\":" + std::to_string(moveScore);
+    out += ",\"movesLeft\":" + std::to_string(kernel_->getNumberOfAllowedTouchesLeft());
+    out += ",\"goals\":" + std::to_string(kernel_->getAchievedGoals());
+    out += ",\"pearlsCollected\":" + std::to_string(kernel_->getPearlsCollected());
+    out += ",\"stars\":" + std::to_string(stars());
+    out += ",\"state\":\"" + state() + "\"}";
+    return out;
+}
+
+bool parseMoves(const std::string& text, std::vector<Move>& out, std::string& error) {
+    out.clear();
+    std::stringstream all(text);
+    std::string entry;
+    int index = 0;
+    while (std::getline(all, entry, ';')) {
+        ++index;
+        std::istringstream words(entry);
+        std::vector<std::string> parts;
+        std::string w;
+        while (words >> w) parts.push_back(w);
+        if (parts.empty()) continue;
+        Move m;
+        char* end = nullptr;
+        bool ok = parts.size() == 3;
+        if (ok) {
+            m.row = int(std::strtol(parts[0].c_str(), &end, 10));
+            ok = end && *end == '\0' && !parts[0].empty();
+        }
+        if (ok) {
+            m.column = int(std::strtol(parts[1].c_str(), &end, 10));
+            ok = end && *end == '\0' && !parts[1].empty();
+        }
+        if (ok) {
+            const std::string& d = parts[2];
+            m.direction = d == "up" ? GameKernel::kUp
+                          : d == "down" ? GameKernel::kDown
+                          : d == "left" ? GameKernel::kLeft
+                          : d == "right" ? GameKernel::kRight
+                                         : 0;
+            ok = m.direction != 0;
+        }
+        if (!ok) {
+            error = "move " + std::to_string(index) + " '" + entry + "' is not \"ROW COLUMN up|down|left|right\"";
+            return false;
+        }
+        out.push_back(m);
+    }
+    return true;
+}
+
+} // namespace sim

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/GameKernel.h"
+
+class GameScene;
+
+namespace platform {
+class Scene;
+}
+
+namespace sim {
+
+// `play --level N [--seed S] [--board FILE] [--moves "R C D;..."] [--step SECONDS]`.
+int runPlay(const std::string& command, const std::vector<std::string>& args);
+// `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random] [--step SECONDS]`.
+int runBot(const std::string& command, const std::vector<std::string>& args);
+
+// One level played headless through the game scene on the virtual clock.
+class Session {
+public:
+    Session();
+    ~Session();
+
+    // Starts a level as the game screen does (optionally on a given board) and waits for input.
+    void start(int level, uint64_t seed, const GameKernel::BoardOverride* board);
+    // Advances the clock until input opens or the level ends (bounded); false when it never did.
+    bool settle();
+    // Touches the centre of a cell, drags one tile in a direction, releases and settles.
+    // Returns true when the release started a move.
+    bool swipe(int row, int column, int direction);
+    // "playing", "bonus", "won" or "outOfMoves".
+    std::string state() const;
+    // True once the level was won or ran out of moves.
+    bool ended() const;
+    // Stars earned by the current score.
+    int stars() const;
+    // One JSON line describing the board after a move (0 for the start).
+    std::string snapshot(int move, int moveScore) const;
+    GameKernel* kernel() const { return kernel_; }
+
+    // Seconds of virtual time per frame.
+    float step = 1.f / 60.f;
+
+private:
+    void touch(int phase, const platform::Vec2& p);
+
+    platform::Scene* scene_ = nullptr;
+    GameScene* game_ = nullptr;
+    GameKernel* kernel_ = nullptr;
+    bool directTouches_ = false;
+};
+
+// Parses a move list "R C D;R C D"; false with a message on a malformed entry.
+struct Move {
+    int row = 0;
+    int column = 0;
+    int direction = 0;
+};
+bool parseMoves(const std::string& text, std::vector<Move>& out, std::string& error);
+
+} // namespace sim

@@ -1,0 +1,329 @@
+// `play` and `bot`: levels played through the game scene, one JSON line per move or one summary.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "board/BoardText.h"
+#include "board/LevelsRepository.h"
+#include "tools/sim/SimGame.h"
+
+namespace sim {
+
+namespace {
+
+int fail(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "fizzlemoor-sim %s: %s\n", command.c_str(), message.c_str());
+    return 2;
+}
+
+bool parseWhole(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool knownLevel(long long level) {
+    for (int l : LevelsRepository::getCatalogueLevels())
+        if (l == level) return true;
+    return false;
+}
+
+// The options of play and bot.
+struct Options {
+    long long level = -1;
+    bool hasSeed = false;
+    uint64_t seed = 0;
+    std::string boardFile;
+    bool hasMoves = false;
+    std::string moves;
+    long long games = -1;
+    long long jobs = 1;
+    std::string policy = "greedy";
+    float step = 1.f / 60.f;
+};
+
+// Reads the options a command allows; false (after printing the error) on anything else.
+bool parseOptions(const std::string& command, const std::vector<std::string>& args, bool bot, Options& o,
+                  int& status) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                status = fail(command, a + " needs a value");
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--level") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || !knownLevel(n)) {
+                status = fail(command, "unknown level '" + v + "' (the catalogue has 0 to 74 and 100)");
+                return false;
+            }
+            o.level = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || n < 0) {
+                status = fail(command, "--seed needs a whole number of 0 or more, got '" + v + "'");
+                return false;
+            }
+            o.hasSeed = true;
+            o.seed = uint64_t(n);
+        } else if (a == "--step") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s > 0) || s > 1) {
+                status = fail(command, "--step needs seconds between 0 and 1, got '" + v + "'");
+                return false;
+            }
+            o.step = float(s);
+        } else if (!bot && a == "--board") {
+            if (!value(o.boardFile)) return false;
+        } else if (!bot && a == "--moves") {
+            if (!value(o.moves)) return false;
+            o.hasMoves = true;
+        } else if (bot && a == "--games") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || n < 1) {
+                status = fail(command, "--games needs a whole number of 1 or more, got '" + v + "'");
+                return false;
+            }
+            o.games = n;
+        } else if (bot && a == "--jobs") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || n < 1 || n > 256) {
+                status = fail(command, "--jobs needs a whole number from 1 to 256, got '" + v + "'");
+                return false;
+            }
+            o.jobs = n;
+        } else if (bot && a == "--policy") {
+            if (!value(o.policy)) return false;
+            if (o.policy != "greedy" && o.policy != "random") {
+                status = fail(command, "--policy is greedy or random, got '" + o.policy + "'");
+                return false;
+            }
+        } else {
+            status = fail(command, "unknown option '" + a + "'");
+            return false;
+        }
+    }
+    if (o.level < 0) {
+        status = fail(command, "--level N is required");
+        return false;
+    }
+    if (bot && o.games < 0) {
+        status = fail(command, "--games G is required");
+        return false;
+    }
+    return true;
+}
+
+double cpuSeconds() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The result of one bot game.
+struct GameResult {
+    bool won = false;
+    int stars = 0;
+    int score = 0;
+    int movesLeft = 0;
+    int shuffles = 0;
+};
+
+// Moves a bot game may make before it is counted as stuck.
+constexpr int kMaxBotMoves = 2000;
+
+GameResult playOneGame(Session& session, int level, uint64_t seed, bool greedy) {
+    session.start(level, seed, nullptr);
+    std::mt19937_64 choice(seed ^ 0x9e3779b97f4a7c15ULL);
+    for (int n = 0; n < kMaxBotMoves && !session.ended(); ++n) {
+        GameKernel* k = session.kernel();
+        if (!k->isReadyForInput()) {
+            if (!session.settle()) break;
+            continue;
+        }
+        std::vector<GameKernel::MoveOption> moves = k->listPossibleMoves();
+        if (moves.empty()) break;
+        std::size_t pick = 0;
+        if (greedy) {
+            for (std::size_t i = 1; i < moves.size(); ++i)
+                if (moves[i].score > moves[pick].score) pick = i;
+        } else {
+            pick = std::size_t(choice() % moves.size());
+        }
+        session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
+    }
+    GameResult r;
+    GameKernel* k = session.kernel();
+    r.won = k->isWon();
+    r.stars = r.won ? session.stars() : 0;
+    r.score = k->currentScore();
+    r.movesLeft = k->getNumberOfAllowedTouchesLeft();
+    r.shuffles = k->getShuffleCount();
+    return r;
+}
+
+std::string formatDouble(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+} // namespace
+
+int runPlay(const std::string& command, const std::vector<std::string>& args) {
+    Options o;
+    int status = 0;
+    if (!parseOptions(command, args, false, o, status)) return status;
+
+    GameKernel::BoardOverride board;
+    bool hasBoard = false;
+    if (!o.boardFile.empty()) {
+        std::ifstream in(o.boardFile);
+        if (!in) return fail(command, "cannot read the board file '" + o.boardFile + "'");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!boardtext::parse(text.str(), board, error)) return fail(command, "board '" + o.boardFile + "': " + error);
+        hasBoard = true;
+    }
+    std::vector<Move> moves;
+    if (o.hasMoves) {
+        std::string error;
+        if (!parseMoves(o.moves, moves, error)) return fail(command, error);
+    }
+    const uint64_t seed = o.hasSeed ? o.seed : uint64_t(std::time(nullptr));
+
+    Session session;
+    session.step = o.step;
+    session.start(int(o.level), seed, hasBoard ? &board : nullptr);
+    GameKernel* k = session.kernel();
+    for (const Move& m : moves)
+        if (m.row < 1 || m.row > k->getRows() || m.column < 1 || m.column > k->getColumns())
+            return fail(command, "move '" + std::to_string(m.row) + " " + std::to_string(m.column) +
+                                     "' is outside the board of " + std::to_string(k->getRows()) + " rows and " +
+                                     std::to_string(k->getColumns()) + " columns");
+
+    std::printf("%s\n", session.snapshot(0, 0).c_str());
+    int index = 0;
+    for (const Move& m : moves) {
+        if (session.ended()) break;
+        ++index;
+        const bool made = session.swipe(m.row, m.column, m.direction);
+        std::printf("%s\n", session.snapshot(index, made ? k->getMoveScore() : 0).c_str());
+    }
+    GameKernel::setBoardOverride(nullptr);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int runBot(const std::string& command, const std::vector<std::string>& args) {
+    Options o;
+    int status = 0;
+    if (!parseOptions(command, args, true, o, status)) return status;
+    const uint64_t seed = o.hasSeed ? o.seed : uint64_t(std::time(nullptr));
+    const bool greedy = o.policy == "greedy";
+    const int games = int(o.games);
+    const int jobs = int(std::min<long long>(o.jobs, games));
+
+    std::vector<GameResult> results(static_cast<std::size_t>(games));
+    double cpu = 0;
+    if (jobs <= 1) {
+        const double c0 = cpuSeconds();
+        Session session;
+        session.step = o.step;
+        for (int g = 0; g < games; ++g) results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), greedy);
+        cpu = cpuSeconds() - c0;
+    } else {
+        // The platform's singletons are not thread-safe: each job is a forked process that plays
+        // every jobs-th game and writes one line per game, then its processor time, to a pipe.
+        std::fflush(stdout);
+        std::vector<std::pair<pid_t, int>> children;
+        for (int j = 0; j < jobs; ++j) {
+            int fds[2];
+            if (pipe(fds) != 0) return fail(command, "cannot create a pipe for the jobs");
+            pid_t pid = fork();
+            if (pid < 0) return fail(command, "cannot start a job");
+            if (pid == 0) {
+                close(fds[0]);
+                FILE* out = fdopen(fds[1], "w");
+                const double c0 = cpuSeconds();
+                {
+                    Session session;
+                    session.step = o.step;
+                    for (int g = j; g < games; g += jobs) {
+                        GameResult r = playOneGame(session, int(o.level), seed + uint64_t(g), greedy);
+                        std::fprintf(out, "%d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles);
+                    }
+                }
+                std::fprintf(out, "cpu %.6f\n", cpuSeconds() - c0);
+                std::fclose(out);
+                _exit(0);
+            }
+            close(fds[1]);
+            children.emplace_back(pid, fds[0]);
+        }
+        int received = 0;
+        for (auto& [pid, fd] : children) {
+            FILE* in = fdopen(fd, "r");
+            char line[256];
+            while (in && std::fgets(line, sizeof line, in)) {
+                double c = 0;
+                if (std::sscanf(line, "cpu %lf", &c) == 1) {
+                    cpu += c;
+                    continue;
+                }
+                int g, won, stars, score, movesLeft, shuffles;
+                if (std::sscanf(line, "%d %d %d %d %d %d", &g, &won, &stars, &score, &movesLeft, &shuffles) == 6 && g >= 0 &&
+                    g < games) {
+                    results[std::size_t(g)] = {won != 0, stars, score, movesLeft, shuffles};
+                    ++received;
+                }
+            }
+            if (in) std::fclose(in);
+            int st = 0;
+            waitpid(pid, &st, 0);
+        }
+        if (received != games) return fail(command, "a job ended before playing its games");
+    }
+
+    int wins = 0, shuffles = 0;
+    int histogram[4] = {0, 0, 0, 0};
+    double scoreSum = 0, movesSum = 0;
+    for (const GameResult& r : results) {
+        wins += r.won ? 1 : 0;
+        histogram[std::clamp(r.stars, 0, 3)] += 1;
+        scoreSum += r.score;
+        movesSum += r.movesLeft;
+        shuffles += r.shuffles;
+    }
+    std::printf("{\"level\":%lld,\"games\":%d,\"policy\":\"%s\",\"seed\":%llu,\"winRate\":%s,\"starsHistogram\":[%d,%d,%d,%d],"
+                "\"meanScore\":%s,\"meanMovesLeft\":%s,\"shuffles\":%d,\"cpuMsPerGame\":%s}\n",
+                o.level, games, o.policy.c_str(), static_cast<unsigned long long>(seed),
+                formatDouble(double(wins) / games).c_str(), histogram[0], histogram[1], histogram[2], histogram[3],
+                formatDouble(scoreSum / games).c_str(), formatDouble(movesSum / games).c_str(), shuffles,
+                formatDouble(cpu * 1000.0 / games).c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace sim
