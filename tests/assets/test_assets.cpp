@@ -21,6 +21,7 @@
 #include "platform/core/Math.h"
 #include "platform/services/FileUtils.h"
 #include "platform/services/Plist.h"
+#include "tests/assets/Manifest.h"
 
 namespace fs = std::filesystem;
 using platform::PlistValue;
@@ -30,29 +31,9 @@ namespace {
 const fs::path kAssets = FIZZ_TEST_ASSETS_DIR;
 const fs::path kManifest = fs::path(FIZZ_SOURCE_DIR) / "assets" / "manifest.txt";
 
-// One manifest line.
-struct Entry {
-    std::string kind, sheet, name;
-};
+using Entry = fizztest::ManifestEntry;
 
-std::vector<Entry> readManifest(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<Entry> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        auto sp = line.find(' ');
-        if (sp == std::string::npos) continue;
-        Entry e{line.substr(0, sp), "", line.substr(sp + 1)};
-        if (e.kind == "frame") {
-            auto sp2 = e.name.find(' ');
-            e.sheet = e.name.substr(0, sp2);
-            e.name = e.name.substr(sp2 + 1);
-        }
-        out.push_back(e);
-    }
-    return out;
-}
+std::vector<Entry> readManifest(const fs::path& path) { return fizztest::readManifest(path); }
 
 std::string readBytes(const fs::path& p, std::size_t n) {
     std::ifstream in(p, std::ios::binary);
@@ -345,6 +326,12 @@ TEST_F(AssetsTest, EveryNameTheGameOpensIsInTheManifest) {
     for (const char* n : kNamesTheGameOpens)
         if (!listed.count(n)) missing.push_back(n);
     EXPECT_TRUE(missing.empty()) << "not in the manifest:\n" << join(missing);
+}
+
+TEST_F(AssetsTest, OpenedNamesOutsideTheManifestAreReported) {
+    const std::vector<std::string> opened = {"b1.png", "SpriteSheets/GameSceneObjects.png", "Sounds/BubblePop.wav",
+                                             "/tmp/downloaded/1234.png", "nothing_like_this.png"};
+    EXPECT_EQ(fizztest::unlistedAssets(opened), std::vector<std::string>{"nothing_like_this.png"});
 }
 
 TEST_F(AssetsTest, FrameNamesAreUniqueAcrossSheets) {
