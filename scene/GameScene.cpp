@@ -291,9 +291,14 @@ void GameScene::EndGameWithLose() {
 }
 
 void GameScene::onOutOfMoves() {
-    platform::log::print("__ Out of moves");
-    if (gameManager_->getActiveLevel() >= 8)
-        SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_a_o.mp3", 0.9f);
+    const int level = gameManager_->getActiveLevel();
+    platform::log::print("__ Out of moves on level %d", level);
+    // The first levels offer no more moves: the level is lost at once.
+    if (level < 8) {
+        EndGameWithLose();
+        return;
+    }
+    SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_a_o.mp3", 0.9f);
 }
 
 void GameScene::addExtraMoves(int moves) {

@@ -195,11 +195,14 @@ TEST_F(GameSceneTest, OutOfMovesVoiceOnlyFromLevelIndexEight) {
         start(level);
         recordAudio();
         const double t = now();
+        GameManager::getInstance()->setLastScoreAchieved(0);
         platform::log::startCapture();
         game->onOutOfMoves();
         const std::string log = platform::log::stopCapture();
         EXPECT_NE(log.find("Out of moves"), std::string::npos);
-        EXPECT_FALSE(game->isLevelEnded());
+        // Without moves to buy on the first levels, the level is lost at once.
+        EXPECT_EQ(game->isLevelEnded(), level < 8);
+        EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived() == -1, level < 8);
         advance(1.2f);
         const std::vector<double> v = effectTimes("Sounds/vocals/vocal_a_o.mp3");
         if (level >= 8) {
@@ -207,6 +210,9 @@ TEST_F(GameSceneTest, OutOfMovesVoiceOnlyFromLevelIndexEight) {
             EXPECT_NEAR(v[0] - t, 0.9, 1.5 / 60);
         } else {
             EXPECT_TRUE(v.empty());
+            EXPECT_EQ(effectTimes("Sounds/vocals/vocal_oh_no.mp3").size(), 0u);  // it says oh no after 1.3 s
+            advance(0.2f);
+            EXPECT_EQ(effectTimes("Sounds/vocals/vocal_oh_no.mp3").size(), 1u);
         }
         game->removeFromParent();
         notes->removeFromParent();
