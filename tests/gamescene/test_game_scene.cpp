@@ -102,6 +102,23 @@ TEST_F(GameSceneTest, ChildrenAndTagsOfAPlainAndAPearlLevel) {
     EXPECT_TRUE(missingList().empty()) << missingList();
 }
 
+TEST_F(GameSceneTest, PiecesStandOnTheirTiles) {
+    start(6);
+    GameKernel* kernel = GameKernel::getInstance();
+    int checked = 0;
+    for (int r = 1; r <= kernel->getRows(); ++r)
+        for (int c = 1; c <= kernel->getColumns(); ++c) {
+            PiecesObject* p = kernel->GetBubbleFromMatrix(r, c);
+            if (!p) continue;
+            const platform::Vec2 cell = kernel->getPositionForCell(r, c);
+            const platform::Vec2 world = p->getParent()->convertToWorldSpace(p->getPosition());
+            EXPECT_NEAR(world.x, cell.x, 0.5f) << r << "," << c;
+            EXPECT_NEAR(world.y, cell.y, 0.5f) << r << "," << c;
+            ++checked;
+        }
+    EXPECT_GT(checked, 30);
+}
+
 TEST_F(GameSceneTest, StrictAssetsWhileBuildingLevels) {
     for (int level : {0, 6, 20, 40}) {
         platform::FileUtils::getInstance()->clearMissing();
