@@ -1,0 +1,140 @@
+// Time bombs, colour-match regions, gravity past holes and tiles, and bought special bubbles.
+
+#include "KernelFixture.h"
+
+#include "scene/BubbleLock.h"
+#include "scene/ColorTile.h"
+#include "scene/TimeBombObject.h"
+
+namespace {
+
+std::string keysText(const std::vector<int>& keys) {
+    std::string s;
+    for (int k : keys) s += (s.empty() ? "" : " ") + std::to_string(k);
+    return s;
+}
+
+// A top row that a swipe from (1, 1) to the right always pops and the refill rebuilds.
+const char* const kTopRow = "1 1 1 4 2\n";
+
+TEST_F(KernelTest, TimeBombExplodesAtTheEndOfItsSecondMoveAndLocksItsNeighbours) {
+    startLevel(100, std::string(kTopRow) + "4 2 3 2 4\n2 3 2014 3 2\n3 2L2 4 2 3\n4 3 2 4 3\n");
+    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    auto* bomb = dynamic_cast<TimeBombObject*>(kernel->GetBubbleFromMatrix(3, 3));
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->getNumberOfMoves(), 2); // the level start does not count down
+    swipe(1, 1, GameKernel::kRight);
+    EXPECT_EQ(bomb->getNumberOfMoves(), 1);
+    EXPECT_EQ(code(3, 3), 2014);
+    EXPECT_TRUE(kernel->lockedCells() == std::vector<int>{402});
+    swipe(1, 1, GameKernel::kRight);
+    EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
+    // The eight neighbours are locked; the one above the bomb fell into its cell.
+    EXPECT_EQ(keysText(kernel->lockedCells()), "202 204 302 303 304 402 403 404") << boardText();
+    ASSERT_NE(bubble(4, 2), nullptr);
+    ASSERT_NE(bubble(4, 2)->getLock(), nullptr);
+    EXPECT_EQ(bubble(4, 2)->getLock()->getLockLevel(), 2); // already locked: kept its level
+    EXPECT_TRUE(kernel->isReadyForInput());
+}
+
+TEST_F(KernelTest, TwoBombsReachingZeroOnOneMoveBothExplode) {
+    startLevel(100, std::string(kTopRow) + "4 2 3 2 4\n1014 3 2 3 1014\n3 2 4 2 3\n4 3 2 4 3\n");
+    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    swipe(1, 1, GameKernel::kRight);
+    EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
+    EXPECT_EQ(kernel->lockedCells().size(), 10u) << boardText();
+}
+
+TEST_F(KernelTest, BombReachingTheBottomLeavesWithoutLocking) {
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n3 1 5014 1 3\n2 2 2 4 1\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    swipe(5, 1, GameKernel::kRight);
+    EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
+    EXPECT_TRUE(kernel->lockedCells().empty());
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c) EXPECT_TRUE(cell::isBubble(code(r, c))) << boardText();
+}
+
+TEST_F(KernelTest, BubbleFallsThroughAHoleAndPastATile) {
+    // Column 1: a hole in row 4 under a bubble; column 2: a tile in row 4.
+    startLevel(100, "2 3 1 3 1\n3 1 3 1 3\n4 4 1 3 1\n10 20302 3 1 3\n1 1 1 4 2\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 1, 0, 0});
+    swipe(5, 1, GameKernel::kRight);
+    EXPECT_EQ(code(4, 1), 10);
+    EXPECT_EQ(code(4, 2), 20302);
+    EXPECT_EQ(code(5, 1), 4); // the bubble of row 3 fell through the hole
+    EXPECT_EQ(code(5, 2), 4); // and past the tile
+    EXPECT_EQ(code(5, 3), 3);
+    EXPECT_NE(dynamic_cast<ColorTile*>(kernel->GetBubbleFromMatrix(4, 2)), nullptr);
+}
+
+TEST_F(KernelTest, LockedRegionBubbleBlocksUntilUnlockedThenShines) {
+    // Level 34 has regions of colour 1 at (7, 4) and (8, 5); the second holds another colour.
+    startLevel(34, "3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n"
+                   "2 3 2 3 2 3 2 3\n1 1 1 1L 4 2 4 2\n4 2 4 2 2 3 4 3\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    ASSERT_NE(bubble(7, 4), nullptr);
+    EXPECT_FALSE(bubble(7, 4)->isBubbleShining());
+    EXPECT_TRUE(bubble(7, 4)->isShiningSuppressedForLock());
+    swipe(7, 1, GameKernel::kRight);
+    EXPECT_EQ(score(), 400); // three pops and the spared locked fourth
+    EXPECT_FALSE(bubble(7, 4)->isBubbleLocked());
+    EXPECT_TRUE(bubble(7, 4)->isBubbleShining());
+    EXPECT_FALSE(kernel->isRegionsMatched());
+    EXPECT_EQ(kernel->getAchievedGoals(), 0);
+}
+
+TEST_F(KernelTest, RegionsMatchedButScoreShortKeepsPlaying) {
+    startLevel(34, "3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n"
+                   "2 2 2 3 4 3 4 3\n3 2 3 1 2 4 2 4\n2 3 2 3 1 2 3 2\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    EXPECT_TRUE(kernel->isRegionsMatched());
+    EXPECT_EQ(kernel->getAchievedGoals(), 100);
+    EXPECT_TRUE(kernel->isReadyForInput());
+    swipe(6, 1, GameKernel::kRight);
+    EXPECT_EQ(score(), 300);
+    EXPECT_EQ(kernel->getAchievedGoals(), 100);
+    EXPECT_FALSE(kernel->isBonusPhase());
+    swipe(1, 1, GameKernel::kRight); // the refill put three fours (worth twice) on the top row
+    EXPECT_GE(score(), 900);
+    EXPECT_TRUE(kernel->isGameOver());
+    EXPECT_TRUE(kernel->isWon()); // goals met with moves left: bonus, then the win
+    EXPECT_TRUE(kernel->isBonusPhase());
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), 0);
+}
+
+TEST_F(KernelTest, BoughtSpecialSpendsNoMoveAndDoesNotCountBombsDown) {
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 2014 1 3 1\n3 1 3 1 3\n1 3 3001 3 1\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    const int moves0 = kernel->getNumberOfAllowedTouchesLeft();
+    auto* bomb = dynamic_cast<TimeBombObject*>(kernel->GetBubbleFromMatrix(3, 2));
+    ASSERT_NE(bomb, nullptr);
+    kernel->onUserAsksAddingSpecialBubble(cell::kVerticalLine);
+    EXPECT_TRUE(kernel->isUserSpecialRequested());
+    const platform::Vec2 p = kernel->getPositionForCell(5, 3);
+    touchBegan(p);
+    touchEnded(p + platform::Vec2(0.5f * GameKernel::getTileWidth(), 0));
+    EXPECT_EQ(code(5, 3), 2001); // an area blast turned into a vertical line
+    EXPECT_FALSE(kernel->isUserSpecialRequested());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves0);
+    EXPECT_EQ(bomb->getNumberOfMoves(), 2);
+    EXPECT_EQ(kernel->getNumberOfSpecialBubbles(), 0);
+    EXPECT_GT(score(), 0);
+}
+
+TEST_F(KernelTest, BoughtSpecialIsCancelledByATouchElsewhereOrALongDrag) {
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 10 3 1\n3 1 3 1 3\n1 3 1 3 1\n");
+    kernel->onUserAsksAddingSpecialBubble(cell::kCross);
+    touchBegan(kernel->getPositionForCell(3, 3)); // a hole
+    EXPECT_FALSE(kernel->isUserSpecialRequested());
+    kernel->onUserAsksAddingSpecialBubble(cell::kCross);
+    drag(2, 2, platform::Vec2(1.5f * GameKernel::getTileWidth(), 0));
+    EXPECT_FALSE(kernel->isUserSpecialRequested());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(kernel->getNumberOfSpecialBubbles(), 0);
+    EXPECT_EQ(code(2, 2), 1);
+    EXPECT_EQ(score(), 0);
+}
+
+} // namespace
