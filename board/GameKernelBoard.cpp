@@ -256,10 +256,12 @@ void GameKernel::FillTheMatrix(float) {
             if (code == cell::kOffBoard) continue;
             const bool hasPiece = GetBubbleFromMatrix(r, c) != nullptr;
             if (code == cell::kEmpty) {
+                // An emptied cell may still name the piece that left it; forget it before the cell
+                // holds a bubble code again.
+                pieceRef(r, c) = nullptr;
                 const int color = repository_ ? repository_->generateNewRandomBubbleColor() : 1;
                 cellRef(r, c) = color;
                 if (color != 0) F = std::max(F, DropNewBubble(color, r, c));
-                else pieceRef(r, c) = nullptr;
             } else if (code >= 1 && code <= 4 && !hasPiece) {
                 F = std::max(F, DropNewBubble(code, r, c));
             } else if (cell::isSpecialBubble(code) && !hasPiece) {

@@ -1,0 +1,229 @@
+// Replays give the same boards whatever the frame length, and random touches over many levels
+// never break the board's invariants.
+
+#include "KernelFixture.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "scene/ColorTile.h"
+#include "scene/PearlObject.h"
+#include "scene/TimeBombObject.h"
+
+namespace {
+
+// What a settled board shows: codes, locks, score, moves, goals and pearls.
+std::string describe(const GameKernel* k) {
+    std::string s;
+    for (int code : k->getVisibleMatrix()) s += std::to_string(code) + ",";
+    s += " locked:";
+    for (int key : k->lockedCells()) s += std::to_string(key) + ",";
+    s += " score:" + std::to_string(k->currentScore()) + " moves:" + std::to_string(k->getNumberOfAllowedTouchesLeft()) +
+         " goals:" + std::to_string(k->getAchievedGoals()) + " pearls:" + std::to_string(k->getPearlsCollected()) +
+         " won:" + std::to_string(k->isWon()) + " over:" + std::to_string(k->isGameOver());
+    return s;
+}
+
+struct Replay : KernelTest {
+    // Plays the greedy move a number of times and notes the board after the start and each move.
+    std::vector<std::string> play(int level, uint64_t seed, float frame, int moves) {
+        if (game) game->removeFromParent();
+        step = frame;
+        GameKernel::setSeedForTests(seed);
+        startLevel(level);
+        std::vector<std::string> lines{describe(kernel)};
+        for (int i = 0; i < moves && !kernel->isGameOver(); ++i) {
+            std::vector<GameKernel::MoveOption> options = kernel->listPossibleMoves();
+            if (options.empty()) break;
+            std::size_t best = 0;
+            for (std::size_t j = 1; j < options.size(); ++j)
+                if (options[j].score > options[best].score) best = j;
+            swipe(options[best].row, options[best].column, options[best].direction);
+            lines.push_back(describe(kernel));
+        }
+        return lines;
+    }
+};
+
+TEST_F(Replay, SameSeedAndMovesGiveTheSameBoardsWhateverTheFrameLength) {
+    // Levels with pearls, bombs, locks, regions and tiles.
+    for (int level : {9, 28, 38, 46, 70}) {
+        SCOPED_TRACE(level);
+        const std::vector<std::string> a = play(level, 77 + uint64_t(level), 1.f / 60, 8);
+        const std::vector<std::string> b = play(level, 77 + uint64_t(level), 1.f / 60, 8);
+        const std::vector<std::string> c = play(level, 77 + uint64_t(level), 0.25f, 8);
+        ASSERT_GE(a.size(), 4u);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(a, c);
+        const std::vector<std::string> other = play(level, 78 + uint64_t(level), 1.f / 60, 1);
+        EXPECT_NE(a.front(), other.front()) << "another seed gives another board";
+    }
+}
+
+// Random touches, checking the board after every settled move.
+struct Monkey : KernelTest {
+    std::mt19937 rnd{12345};
+    int actions = 0;
+
+    int pick(int n) { return int(rnd() % unsigned(n)); }
+
+    platform::Vec2 randomCellPoint() {
+        return kernel->getPositionForCell(1 + pick(kernel->getRows()), 1 + pick(kernel->getColumns()));
+    }
+
+    // Every code has its piece of the right class and empty cells none; the pieces node holds
+    // exactly the board's pieces once the leaving ones are gone.
+    void checkBoard(int previousScore) {
+        ASSERT_TRUE(kernel->isReadyForInput() || kernel->isGameOver()) << "input did not reopen";
+        EXPECT_GE(kernel->currentScore(), previousScore);
+        EXPECT_GE(kernel->getNumberOfAllowedTouchesLeft(), 0);
+        if (kernel->isGameOver()) return;
+        const float saved = step;
+        step = 0.25f;
+        advance(6.f); // pops, flights and tile bursts end
+        step = saved;
+        ASSERT_TRUE(kernel->isReadyForInput());
+        int occupied = 0;
+        for (int r = 1; r <= kernel->getRows(); ++r)
+            for (int c = 1; c <= kernel->getColumns(); ++c) {
+                const int code = kernel->codeAt(r, c);
+                PiecesObject* piece = kernel->GetBubbleFromMatrix(r, c);
+                SCOPED_TRACE(testing::Message() << "cell " << r << "," << c << " code " << code << "\n" << boardText());
+                if (code == cell::kEmpty || code == cell::kHole || code == cell::kOffBoard) {
+                    EXPECT_EQ(piece, nullptr);
+                    continue;
+                }
+                ASSERT_NE(piece, nullptr);
+                ++occupied;
+                EXPECT_EQ(piece->getParent(), kernel->getPiecesParent());
+                if (cell::isBubble(code)) {
+                    auto* b = dynamic_cast<BubbleObject*>(piece);
+                    ASSERT_NE(b, nullptr);
+                    EXPECT_EQ(b->getBubbleType(), cell::bubbleTypeOfCode(code));
+                    EXPECT_FALSE(b->isBeingRemoved());
+                } else if (cell::isPearl(code)) {
+                    EXPECT_NE(dynamic_cast<PearlObject*>(piece), nullptr);
+                } else if (cell::isTimeBomb(code)) {
+                    EXPECT_NE(dynamic_cast<TimeBombObject*>(piece), nullptr);
+                } else if (cell::isColorTile(code)) {
+                    EXPECT_NE(dynamic_cast<ColorTile*>(piece), nullptr);
+                } else {
+                    ADD_FAILURE() << "unknown code";
+                }
+            }
+        EXPECT_EQ(int(kernel->getPiecesParent()->getChildrenCount()), occupied);
+    }
+
+    // One random action: swipes, taps, diagonals, touches outside, touches during the chain, a
+    // second finger, a drag off the board or a bought special bubble.
+    void act() {
+        using platform::Vec2;
+        const float t = GameKernel::getTileWidth();
+        ++actions;
+        switch (pick(8)) {
+        case 0:
+        case 1: {
+            std::vector<GameKernel::MoveOption> moves = kernel->listPossibleMoves();
+            if (moves.empty()) break;
+            const GameKernel::MoveOption& m = moves[std::size_t(pick(int(moves.size())))];
+            drag(m.row, m.column, offset(m.direction, 1.f));
+            break;
+        }
+        case 2: { // a tap
+            const Vec2 p = randomCellPoint();
+            touchBegan(p);
+            touchEnded(p);
+            break;
+        }
+        case 3: // a diagonal
+            drag(1 + pick(kernel->getRows()), 1 + pick(kernel->getColumns()), Vec2(0.6f * t, -0.6f * t));
+            break;
+        case 4: { // outside the board, then off the touch area
+            touchBegan(Vec2(2, GameKernel::screenHeight - 5));
+            touchEnded(Vec2(3, GameKernel::screenHeight - 5));
+            const Vec2 p = randomCellPoint();
+            touchBegan(p);
+            touchMoved(p + Vec2(0, 0.5f * t));
+            touchMoved(Vec2(p.x, 10));
+            touchEnded(Vec2(p.x, 10));
+            break;
+        }
+        case 5: { // a move, and another touch while its chain runs
+            std::vector<GameKernel::MoveOption> moves = kernel->listPossibleMoves();
+            if (moves.empty()) break;
+            const GameKernel::MoveOption& m = moves[std::size_t(pick(int(moves.size())))];
+            drag(m.row, m.column, offset(m.direction, 1.f));
+            const Vec2 p = randomCellPoint();
+            advance(0.3f);
+            touchBegan(p);
+            advance(1.f);
+            touchMoved(p + Vec2(t, 0));
+            settle();
+            touchEnded(p + Vec2(t, 0));
+            break;
+        }
+        case 6: { // a second finger during a swipe
+            std::vector<GameKernel::MoveOption> moves = kernel->listPossibleMoves();
+            if (moves.empty()) break;
+            const GameKernel::MoveOption& m = moves[std::size_t(pick(int(moves.size())))];
+            const Vec2 start = kernel->getPositionForCell(m.row, m.column);
+            touchBegan(start, 0);
+            const Vec2 other = randomCellPoint();
+            touchBegan(other, 1);
+            touchMoved(other + Vec2(0, t), 1);
+            touchMoved(start + offset(m.direction, 1.f), 0);
+            touchEnded(other + Vec2(0, t), 1);
+            touchEnded(start + offset(m.direction, 1.f), 0);
+            break;
+        }
+        case 7: // a bought special placed on a random cell
+            if (!kernel->isActionInProcess()) {
+                kernel->onUserAsksAddingSpecialBubble(2 + pick(5));
+                const Vec2 p = randomCellPoint();
+                touchBegan(p);
+                touchEnded(p);
+            }
+            break;
+        }
+    }
+
+    void run(const std::vector<int>& levels, int actionsPerLevel) {
+        for (int level : levels) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            if (game) game->removeFromParent();
+            GameKernel::setSeedForTests(1000 + uint64_t(level));
+            startLevel(level);
+            bool bought = false;
+            int score = 0;
+            checkBoard(score);
+            for (int i = 0; i < actionsPerLevel; ++i) {
+                if (kernel->isGameOver()) {
+                    if (kernel->isWon() || bought) break;
+                    game->addExtraMoves(5); // once per level the player buys moves
+                    bought = true;
+                    ASSERT_TRUE(settle());
+                    if (kernel->isGameOver()) break;
+                }
+                score = kernel->currentScore();
+                act();
+                ASSERT_TRUE(settle()) << "the board did not settle after action " << actions;
+                checkBoard(score);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+};
+
+TEST_F(Monkey, RandomTouchesOverManyLevelsKeepTheBoardWhole) {
+    run({0, 5, 9, 12, 17, 22, 26, 29, 33, 38, 41, 46, 53, 58, 61, 66, 70, 72, 74, 100}, 6);
+    EXPECT_GT(actions, 60);
+}
+
+// The long soak: every level, many actions (run with --gtest_also_run_disabled_tests).
+TEST_F(Monkey, DISABLED_SoakEveryLevel) {
+    const char* env = std::getenv("FIZZ_SOAK_ACTIONS");
+    const int perLevel = env ? std::max(1, std::atoi(env)) : 40;
+    run(LevelsRepository::getCatalogueLevels(), perLevel);
+}
+
+} // namespace
