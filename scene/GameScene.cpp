@@ -191,6 +191,7 @@ void GameScene::ShowFlyingScore(int score, const platform::Vec2& point, int colo
     if (w > 0) number->setScale(0.06f * visibleWidth_ / w);
     number->setPosition(point);
     number->setColor(tintForColor(colorCode));
+    number->setOpacity(0);
     number->setVisible(false);
     addChild(number, kFlyingScoreZ);
     const float start = delay + float(Random::cosmetic().next() % 100) * 0.75f / 100.f;

@@ -252,12 +252,17 @@ TEST_F(GameSceneTest, FlyingScoresRiseFadeAndGo) {
     EXPECT_EQ(numbers[1]->getColor().r, 255);
     EXPECT_NEAR(numbers[0]->getContentSize().width * numbers[0]->getScaleX(), 0.06f * 540, 0.5f);
     // Each waits its own random extra (up to 0.7425 s) after the given delay.
-    int firstShown = -1, secondShown = -1;
+    int firstShown = -1, secondShown = -1, openingOpacity = -1;
     for (int frame = 0; frame < 80; ++frame) {
         advance(1.f / 60);
-        if (firstShown < 0 && numbers[0]->isVisible()) firstShown = frame;
+        if (firstShown < 0 && numbers[0]->isVisible()) {
+            firstShown = frame;
+            openingOpacity = numbers[0]->getOpacity();
+        }
         if (secondShown < 0 && numbers[1]->isVisible()) secondShown = frame;
     }
+    // Shown, they fade in from nothing.
+    EXPECT_LT(openingOpacity, 128);
     EXPECT_GE(firstShown, 11);
     EXPECT_GE(secondShown, 11);
     EXPECT_NE(firstShown, secondShown);
