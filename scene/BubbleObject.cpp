@@ -141,8 +141,6 @@ bool BubbleObject::init(int cellCode, int multiplier) {
     return true;
 }
 
-BubbleObject::~BubbleObject() = default;
-
 Sprite* BubbleObject::getOverlay() const { return static_cast<Sprite*>(getChildByTag(kOverlayTag)); }
 
 // ---------------------------------------------------------------- idle dance

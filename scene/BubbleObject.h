@@ -124,7 +124,6 @@ public:
 
     // Prefer create().
     BubbleObject() = default;
-    ~BubbleObject() override;
 
 private:
     // Throws the streaks of a special bubble; returns the time its end sequence waits for.
