@@ -1,0 +1,164 @@
+// fizzlemoor-sim play and bot as the command line uses them.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string tempPath(const std::string& name) {
+    return std::string(FIZZ_BINARY_DIR) + "/kernel-sim-" + std::to_string(getpid()) + "-" + name;
+}
+
+// Runs the tool with arguments (already quoted for the shell).
+SimRun sim(const std::string& args) {
+    const std::string errFile = tempPath("stderr.txt");
+    const std::string cmd = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor-sim " + args + " 2>" + errFile;
+    SimRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    std::remove(errFile.c_str());
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// The text of one member of a JSON line ("" when missing).
+std::string field(const std::string& line, const std::string& name) {
+    std::smatch m;
+    const std::regex re("\"" + name + "\":(\\[\\[.*?\\]\\]|\\[[^\\]]*\\]|\"[^\"]*\"|[-0-9.]+)");
+    return std::regex_search(line, m, re) ? m[1].str() : "";
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = tempPath(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(SimPlay, ALineForTheStartAndEveryMoveWithEveryField) {
+    SimRun r = sim("play --level 6 --seed 3 --moves \"7 3 up;1 1 right;4 4 left\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> l = lines(r.out);
+    ASSERT_EQ(l.size(), 4u);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        EXPECT_EQ(field(l[i], "move"), std::to_string(i));
+        for (const char* f : {"matrix", "locked", "score", "moveScore", "movesLeft", "goals", "pearlsCollected", "stars", "state"})
+            EXPECT_NE(field(l[i], f), "") << f << " in " << l[i];
+    }
+    EXPECT_EQ(field(l[0], "movesLeft"), "13");
+    EXPECT_EQ(field(l[0], "state"), "\"playing\"");
+}
+
+TEST(SimPlay, SameSeedSameLinesAlsoWithLongFrames) {
+    const std::string moves = "--moves \"7 3 up;6 2 right;5 5 down;3 3 left;2 6 up;7 7 left;4 1 right\"";
+    SimRun a = sim("play --level 28 --seed 11 " + moves);
+    SimRun b = sim("play --level 28 --seed 11 " + moves);
+    SimRun c = sim("play --level 28 --seed 11 --step 0.25 " + moves);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(lines(a.out).size(), 8u);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out, c.out);
+    SimRun d = sim("play --level 28 --seed 12 " + moves);
+    EXPECT_NE(a.out, d.out);
+}
+
+TEST(SimPlay, GivenBoardWithLocksAndAShortSelection) {
+    const std::string board = writeFile("board.txt", "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n2 2L 2 4 3\n3 1 3 1 4\n");
+    SimRun r = sim("play --level 100 --seed 1 --board " + board + " --moves \"5 1 right;4 1 right\"");
+    std::remove(board.c_str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> l = lines(r.out);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(field(l[0], "matrix"), "[[1,3,1,3,1],[3,1,3,1,3],[1,3,1,3,1],[2,2,2,4,3],[3,1,3,1,4]]");
+    EXPECT_EQ(field(l[0], "locked"), "[402]");
+    // Row 5 holds only two bubbles of colour 3 to the right of (5, 1): nothing happens.
+    EXPECT_EQ(field(l[1], "matrix"), field(l[0], "matrix"));
+    EXPECT_EQ(field(l[1], "moveScore"), "0");
+    EXPECT_EQ(field(l[1], "movesLeft"), "100");
+    // Two pops and an unlock.
+    EXPECT_EQ(field(l[2], "moveScore"), "200");
+    EXPECT_EQ(field(l[2], "score"), "200");
+    EXPECT_EQ(field(l[2], "movesLeft"), "99");
+    EXPECT_EQ(field(l[2], "locked"), "[]");
+    EXPECT_EQ(field(l[2], "goals"), "1");
+}
+
+TEST(SimPlay, ErrorsGoToStderrWithAFailingStatus) {
+    const std::string bad = writeFile("bad.txt", "1 2 3\n1 x 3\n");
+    const std::string wide = writeFile("wide.txt", "1 2 3 4 1 2 3 4 1\n");
+    const std::string ragged = writeFile("ragged.txt", "1 2 3\n1 2\n");
+    const std::vector<std::string> cases = {
+        "play --level 99",
+        "play --level abc",
+        "play",
+        "play --level 6 --moves \"7 3 sideways\"",
+        "play --level 6 --moves \"7 up\"",
+        "play --level 6 --moves \"9 9 up\"",
+        "play --level 6 --board " + bad,
+        "play --level 6 --board " + wide,
+        "play --level 6 --board " + ragged,
+        "play --level 6 --board /nonexistent/board.txt",
+        "play --level 6 --frobnicate 1",
+        "bot --level 6",
+        "bot --level 6 --games 2 --policy clever",
+        "bot --level 6 --games 0",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        SimRun r = sim(c);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    }
+    std::remove(bad.c_str());
+    std::remove(wide.c_str());
+    std::remove(ragged.c_str());
+}
+
+TEST(SimBot, SummaryIsTheSameWithForkedJobs) {
+    SimRun one = sim("bot --level 49 --games 4 --seed 5");
+    SimRun two = sim("bot --level 49 --games 4 --seed 5 --jobs 2");
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(two.status, 0) << two.err;
+    for (const char* f : {"winRate", "starsHistogram", "meanScore", "meanMovesLeft", "shuffles"}) {
+        EXPECT_NE(field(one.out, f), "") << f;
+        EXPECT_EQ(field(one.out, f), field(two.out, f)) << f;
+    }
+    EXPECT_NE(field(one.out, "cpuMsPerGame"), "");
+    EXPECT_EQ(field(one.out, "meanMovesLeft"), "0.000"); // a score-only level plays every move
+    SimRun random = sim("bot --level 49 --games 4 --seed 5 --policy random");
+    ASSERT_EQ(random.status, 0) << random.err;
+    EXPECT_NE(field(random.out, "meanScore"), field(one.out, "meanScore"));
+}
+
+} // namespace
