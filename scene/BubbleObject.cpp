@@ -290,6 +290,11 @@ float BubbleObject::LockBubble(float delay, int lockLevel) {
     BubbleLock* lock = BubbleLock::create(lockLevel);
     if (!lock) return 0;
     locked_ = true;
+    if (lock_) {
+        // A lock thrown off earlier gives way to the new one (its last pieces may still be flying).
+        lock_->setTag(Node::INVALID_TAG);
+        if (lock_->getChildrenCount() == 0) lock_->removeFromParent();
+    }
     lock_ = lock;
     lock_->setScale(0.9f * tileWidth_ / 100.f);
     lock_->setVisible(false);

@@ -466,3 +466,25 @@ TEST_F(BubbleTest, TheCreatureDancesAfterItsFirstWaitAndComesBackToRest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BubbleTest, ABubbleFreedOnceCanBeLockedAgain) {
+    BubbleObject* b = addBubble(pieces, 4);
+    b->LockBubble(0, 1);
+    RefPtr<BubbleLock> first(b->getLock());
+    b->UnlockBubble(0);
+    EXPECT_FALSE(b->isBubbleLocked());
+    advance(2.f);
+    EXPECT_NEAR(b->LockBubble(0.1f, 2), 0.65f, 1e-5f);
+    EXPECT_TRUE(b->isBubbleLocked());
+    ASSERT_NE(b->getLock(), first.get());
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(b->getChildByTag(BubbleObject::kLockTag), b->getLock());
+    EXPECT_EQ(b->getLock()->getLockLevel(), 2);
+    int locks = 0;
+    for (Node* child : b->getChildren()) locks += dynamic_cast<BubbleLock*>(child) != nullptr;
+    EXPECT_EQ(locks, 1) << "the empty lock made way for the new one";
+}
+
+} // namespace
