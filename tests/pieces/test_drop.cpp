@@ -157,3 +157,27 @@ TEST_F(DropTest, WithoutAnOverrideThePiecesUseTheKernelsLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// The kernel may advance the clock in big steps (headless runs): the pieces still end where they belong.
+TEST_F(DropTest, LargeClockStepsEndInTheSameState) {
+    for (float step : {0.25f, 0.5f, 1.f}) {
+        SCOPED_TRACE(step);
+        auto* falling = BubbleObject::create(1, 1);
+        falling->setBubbleType(1);
+        pieces->addChild(falling);
+        auto* popped = keep(BubbleObject::create(2, 1));
+        popped->setBubbleType(1);
+        pieces->addChild(popped);
+        const float fall = falling->Drop(7, 3, -2);
+        const float pop = popped->RemoveBubble(0.3f);
+        advance(std::max(fall, pop) + step, step);
+        EXPECT_NEAR(falling->getPositionY(), cell(7, 3).y, 1e-2f);
+        EXPECT_NEAR(falling->getScaleY(), 1.f, 1e-4f);
+        EXPECT_EQ(popped->getParent(), nullptr);
+        falling->removeFromParent();
+    }
+}
+
+} // namespace
