@@ -6,6 +6,10 @@
 #include "scene/ColorTile.h"
 #include "scene/TimeBombObject.h"
 
+#include <cstdlib>
+
+#include "platform/services/KeyValueStore.h"
+
 namespace {
 
 std::string keysText(const std::vector<int>& keys) {
@@ -135,6 +139,41 @@ TEST_F(KernelTest, BoughtSpecialIsCancelledByATouchElsewhereOrALongDrag) {
     EXPECT_EQ(kernel->getNumberOfSpecialBubbles(), 0);
     EXPECT_EQ(code(2, 2), 1);
     EXPECT_EQ(score(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KernelTest, WheelMovesFlyToTheCounterAfterTheStart) {
+    // A player record in a scratch folder, with five moves won on the wheel.
+    char folder[] = "/tmp/fizz-kernel-wheel-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    platform::FileUtils::getInstance()->setWritablePath(folder);
+    platform::KeyValueStore::resetInstance();
+    GameManager::getInstance()->resetForTests();
+    GameManager::getInstance()->loadLocalData();
+    ASSERT_NE(GameManager::getInstance()->getMainUser(), nullptr);
+    GameManager::getInstance()->getMainUser()->setWonExtraMoves(5);
+
+    GameManager::getInstance()->setActiveLevel(2);
+    kernel = GameKernel::getInstance();
+    game = GameScene::create();
+    scene->addChild(game, 10);
+    const int moves = kernel->getNumberOfAllowedTouchesLeft();
+    advance(1.6f);
+    EXPECT_EQ(GameManager::getInstance()->getMainUser()->getWonExtraMoves(), 0);
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves);
+    advance(1.3f);
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves);
+    advance(0.2f);
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves + 5);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(kernel->isReadyForInput());
+
+    GameManager::getInstance()->resetForTests();
+    platform::KeyValueStore::resetInstance();
+    std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 } // namespace
