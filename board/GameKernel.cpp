@@ -580,6 +580,8 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
         }
         return;
     }
+    // Tiles pulsing with the held selection stop too (bubbles stop with their highlight).
+    if (vibrating_) VibrateBubbles(false);
     ActivateSelectedBubbles(false);
     vibrating_ = false;
     if (distance < 0.25f * tileWidth) {

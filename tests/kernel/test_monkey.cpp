@@ -198,7 +198,8 @@ struct Monkey : KernelTest {
             checkBoard(score);
             for (int i = 0; i < actionsPerLevel; ++i) {
                 if (kernel->isGameOver()) {
-                    if (kernel->isWon() || bought) break;
+                    // On the first levels the scene gives up at once; elsewhere the window offers moves.
+                    if (kernel->isWon() || bought || game->isLevelEnded()) break;
                     game->addExtraMoves(5); // once per level the player buys moves
                     bought = true;
                     ASSERT_TRUE(settle());
@@ -224,6 +225,8 @@ TEST_F(Monkey, DISABLED_SoakEveryLevel) {
     const char* env = std::getenv("FIZZ_SOAK_ACTIONS");
     const int perLevel = env ? std::max(1, std::atoi(env)) : 40;
     run(LevelsRepository::getCatalogueLevels(), perLevel);
+    std::printf("soak: %d actions over %zu levels\n", actions, LevelsRepository::getCatalogueLevels().size());
+    EXPECT_GT(actions, int(LevelsRepository::getCatalogueLevels().size()));
 }
 
 } // namespace

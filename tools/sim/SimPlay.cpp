@@ -228,7 +228,7 @@ int runPlay(const std::string& command, const std::vector<std::string>& args) {
     std::printf("%s\n", session.snapshot(0, 0).c_str());
     int index = 0;
     for (const Move& m : moves) {
-        if (session.ended()) break;
+        // After the end of the level a move changes nothing, and its line says so.
         ++index;
         const bool made = session.swipe(m.row, m.column, m.direction);
         std::printf("%s\n", session.snapshot(index, made ? k->getMoveScore() : 0).c_str());
