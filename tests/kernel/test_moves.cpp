@@ -206,3 +206,23 @@ TEST_F(KernelTest, PearlOnTheBottomIsCollected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KernelTest, TheMoveIsSpentWhenTheLongestPopEnds) {
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n2 2 2 4 3\n3 1 3 1 4\n");
+    const int moves0 = kernel->getNumberOfAllowedTouchesLeft();
+    drag(4, 1, offset(GameKernel::kRight, 1));
+    auto now = [] { return platform::Director::getInstance()->getScheduler()->getTime(); };
+    const double released = now();
+    double spent = -1;
+    while (spent < 0 && now() - released < 3) {
+        platform::Director::getInstance()->mainLoop(step, false);
+        if (kernel->getNumberOfAllowedTouchesLeft() == moves0 - 1) spent = now() - released;
+    }
+    // Pops wait 0.6 to 0.9 s, start 0.4 s before that and last 0.35 s.
+    EXPECT_GE(spent, 0.55 - 1e-3);
+    EXPECT_LE(spent, 0.85 + step + 1e-3);
+}
+
+} // namespace
