@@ -236,6 +236,8 @@ public:
     int getPearlsCollected() const { return pearlsCollected_; }
     int getPearlsIntroduced() const { return pearlsIntroduced_; }
     int getEndCondition() const { return endCondition_; }
+    // Scores for stars 1 to 3 of the level being played.
+    const std::vector<int>& getStarScores() const { return starScores_; }
     const std::vector<int>& getEndOptions() const { return endOptions_; }
     int getMoveDirection() const { return moveDirection_; }
     int getLaserDirection() const { return laserDirection_; }

@@ -8,7 +8,6 @@
 
 #include "app/GameManager.h"
 #include "board/CellCodes.h"
-#include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
 #include "platform/backends/NullRenderer.h"
 #include "platform/core/Director.h"
@@ -136,7 +135,7 @@ std::string Session::state() const {
 }
 
 int Session::stars() const {
-    const std::vector<int> thresholds = LevelsRepository::getInstance()->getScoreLevelsForStars();
+    const std::vector<int>& thresholds = kernel_->getStarScores();
     int n = 0;
     for (int s : thresholds)
         if (s > 0 && kernel_->currentScore() >= s) ++n;
