@@ -226,3 +226,21 @@ TEST_F(KernelTest, TheMoveIsSpentWhenTheLongestPopEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KernelTest, ASelectionPassesOverAnEmptyCell) {
+    startLevel(100, "2 1 2 2 3\n3 1 3 4 4\n4 1 4 3 3\n3 1 3 4 4\n4 1 4 3 3\n");
+    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 0}); // the refill brings nothing
+    swipe(1, 2, GameKernel::kDown); // empties column 2 above a new vertical line
+    ASSERT_EQ(kernel->getVisibleMatrix(), codesOf("2 0 2 2 3\n3 0 3 4 4\n4 0 4 3 3\n3 0 3 4 4\n4 2001 4 3 3\n"))
+        << boardText();
+    swipe(1, 1, GameKernel::kRight);
+    EXPECT_EQ(kernel->getVisibleMatrix(), codesOf("0 0 0 0 3\n3 0 3 4 4\n4 0 4 3 3\n3 0 3 4 4\n4 2001 4 3 3\n"))
+        << boardText();
+    EXPECT_EQ(score(), 800);
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), 98);
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(kernel->GetBubbleFromMatrix(1, c), nullptr);
+}
+
+} // namespace
