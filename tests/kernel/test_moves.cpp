@@ -21,6 +21,9 @@ struct MoveCase {
     const char* lockedAfter; // cell keys of locked bubbles after the move
 };
 
+// Failure messages name the case.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<int> codesOf(const std::string& text) {
     GameKernel::BoardOverride b;
     std::string error;
