@@ -63,6 +63,7 @@ TEST_F(Replay, SameSeedAndMovesGiveTheSameBoardsWhateverTheFrameLength) {
 // Random touches, checking the board after every settled move.
 struct Monkey : KernelTest {
     std::mt19937 rnd{12345};
+    uint64_t levelSeedBase = 1000;
     int actions = 0;
 
     int pick(int n) { return int(rnd() % unsigned(n)); }
@@ -191,7 +192,7 @@ struct Monkey : KernelTest {
         for (int level : levels) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             if (game) game->removeFromParent();
-            GameKernel::setSeedForTests(1000 + uint64_t(level));
+            GameKernel::setSeedForTests(levelSeedBase + uint64_t(level));
             startLevel(level);
             bool bought = false;
             int score = 0;
@@ -224,6 +225,10 @@ TEST_F(Monkey, RandomTouchesOverManyLevelsKeepTheBoardWhole) {
 TEST_F(Monkey, DISABLED_SoakEveryLevel) {
     const char* env = std::getenv("FIZZ_SOAK_ACTIONS");
     const int perLevel = env ? std::max(1, std::atoi(env)) : 40;
+    if (const char* seed = std::getenv("FIZZ_SOAK_SEED")) {
+        rnd.seed(unsigned(std::atoi(seed)));
+        levelSeedBase = uint64_t(std::atoll(seed)) * 1000;
+    }
     run(LevelsRepository::getCatalogueLevels(), perLevel);
     std::printf("soak: %d actions over %zu levels\n", actions, LevelsRepository::getCatalogueLevels().size());
     EXPECT_GT(actions, int(LevelsRepository::getCatalogueLevels().size()));
