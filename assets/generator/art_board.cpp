@@ -992,14 +992,22 @@ void registerBoardArt() {
         cairo_fill(cr);
     });
     reg("Target.png", 80, 80, [](cairo_t* cr, double w, double h) {
-        const Rgba ring[4] = {hex(0xf03c48), {1, 1, 1, 1}, hex(0xf03c48), {1, 1, 1, 1}};
+        // Pale rings with a red rim: the dark target score is written across it and must stay readable.
+        const Rgba ring[4] = {hex(0xffc9ce), {1, 1, 1, 1}, hex(0xffdfe2), {1, 1, 1, 1}};
         softShadow(cr, w, h, [&](cairo_t* t) { cairo_arc(t, w / 2, h / 2 + 2, w * 0.44, 0, 2 * M_PI); },
-                   {0, 0, 0, 0.35}, 6);
+                   {0, 0, 0, 0.25}, 6);
         for (int i = 0; i < 4; ++i) {
             cairo_arc(cr, w / 2, h / 2, w * (0.44 - i * 0.1), 0, 2 * M_PI);
             set(cr, ring[i]);
             cairo_fill(cr);
         }
+        cairo_arc(cr, w / 2, h / 2, w * 0.43, 0, 2 * M_PI);
+        set(cr, hex(0xf03c48));
+        cairo_set_line_width(cr, w * 0.035);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2, h / 2, w * 0.06, 0, 2 * M_PI);
+        set(cr, hex(0xf03c48, 0.8));
+        cairo_fill(cr);
         highlight(cr, w / 2, h / 2, w * 0.44, 0.5);
     });
     reg("PearlHolder.png", 80, 80, [](cairo_t* cr, double w, double h) {
