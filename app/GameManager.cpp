@@ -127,11 +127,12 @@ int GameManager::buildSceneFor(int id, platform::Scene* scene) {
             break;
         case kSceneMap:
             if (sceneLayersEnabled() && buildMapScene(scene)) return id;
+            // The map's play window: the furthest level the player has reached.
+            if (requested != kSceneGame && mainUser)
+                setActiveLevel(std::clamp(mainUser->getMaxLevelReached(), 0, kLastPlayableLevel));
             id = kSceneGame;
             break;
         case kSceneGame:
-            // A level starts only when asked for; the flow's screens before it show their stand-in.
-            if (requested != kSceneGame) return -1;
             return sceneLayersEnabled() && buildGameScene(scene) ? id : -1;
         default:
             return -1;

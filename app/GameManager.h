@@ -24,6 +24,8 @@ class GameManager {
 public:
     // Scene ids, in the order the game flows through them.
     enum SceneId { kSceneSplash = 0, kSceneMainMenu = 1, kSceneMap = 2, kSceneGame = 3 };
+    // Index of the last level the map lets the player play (the first 62 spots are playable).
+    static constexpr int kLastPlayableLevel = 61;
 
     // The singleton, created on first call and never destroyed.
     static GameManager* getInstance();
