@@ -10,6 +10,7 @@
 
 #include "board/LevelsRepository.h"
 #include "platform/core/Random.h"
+#include "tools/sim/Balance.h"
 #include "tools/sim/SimGame.h"
 
 namespace {
@@ -238,6 +239,10 @@ const Command kCommands[] = {
      sim::runPlay},
     {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random] [--step SECONDS]   a JSON summary",
      sim::runBot},
+    {"balance",
+     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-three-stars]   "
+     "every level played by the goal-seeking bot: DIR/level_NN.json and DIR/balance.png",
+     sim::runBalance},
 };
 
 std::string knownCommands() {

@@ -1,0 +1,240 @@
+// The goal-seeking bot: one-move look-ahead over the real game, each candidate played on a forked copy.
+
+#include "tools/sim/StrongBot.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "board/CellCodes.h"
+#include "board/LevelsRepository.h"
+
+namespace sim {
+
+namespace {
+
+// Moves a game may make before it is counted as stuck.
+constexpr int kMaxMoves = 2000;
+
+// What the level asks for, read once at its start.
+struct Goals {
+    int target = 0;
+    int star3 = 0;
+    int pearlsNeeded = 0;
+    bool pearls = false;
+    bool tiles = false;
+    std::vector<int> regions;
+    // Score of one average move needed for the target: the unit the goal terms are counted in.
+    double unit = 1;
+};
+
+Goals readGoals(const GameKernel* k) {
+    Goals g;
+    const std::vector<int>& stars = k->getStarScores();
+    const std::vector<int>& options = k->getEndOptions();
+    g.target = options.empty() ? (stars.empty() ? 0 : stars[0]) : options[0];
+    g.star3 = stars.size() >= 3 ? stars[2] : g.target;
+    const int condition = k->getEndCondition();
+    g.pearls = condition == 2 || condition == 4 || condition == 6;
+    g.tiles = condition >= 5;
+    g.pearlsNeeded = g.pearls && options.size() > 1 ? options[1] : 0;
+    if (condition == 3 || condition == 4 || condition == 7) g.regions = LevelsRepository::getInstance()->getTargetColorRegions();
+    const int moves = std::max(1, k->getNumberOfAllowedTouchesLeft());
+    g.unit = std::max(100.0, double(std::max(g.target, 1)) / moves);
+    return g;
+}
+
+// The cells a move's selection runs along: from the touched cell in its direction, as far as it selected.
+std::vector<int> lineOf(const GameKernel* k, const GameKernel::MoveOption& m) {
+    std::vector<int> cells;
+    int dr = 0, dc = 0;
+    switch (m.direction) {
+    case GameKernel::kUp: dr = -1; break;
+    case GameKernel::kDown: dr = 1; break;
+    case GameKernel::kLeft: dc = -1; break;
+    case GameKernel::kRight: dc = 1; break;
+    default: break;
+    }
+    int r = m.row, c = m.column;
+    for (int n = 0; n < m.bubbles + 2 && r >= 1 && r <= k->getRows() && c >= 1 && c <= k->getColumns(); ++n) {
+        cells.push_back(cell::cellKey(r, c));
+        r += dr;
+        c += dc;
+    }
+    return cells;
+}
+
+// A cheap guess of a move's worth, used to choose which moves are tried for real.
+double quickValue(const GameKernel* k, const Goals& g, const GameKernel::MoveOption& m) {
+    double v = m.score / g.unit;
+    const int colour = cell::selectionColor(k->codeAt(m.row, m.column));
+    for (int key : lineOf(k, m)) {
+        const int r = cell::keyRow(key), c = cell::keyColumn(key);
+        const int code = k->codeAt(r, c);
+        if (g.tiles && cell::isColorTile(code) && cell::colorTileColor(code) == colour) v += 3;
+        if (g.pearls) {
+            for (int above = r - 1; above >= 1; --above)
+                if (cell::isPearl(k->codeAt(above, c))) {
+                    v += 2;
+                    break;
+                }
+        }
+        for (int region : g.regions)
+            if (cell::regionRow(region) == r && cell::regionColumn(region) == c) v += 0.7;
+    }
+    return v;
+}
+
+// Runs fn in a forked copy of this process and returns the number it writes back (or fallback).
+template <typename Fn>
+pid_t forkEvaluation(Fn fn, int& readEnd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const double v = fn();
+        ssize_t written = write(fds[1], &v, sizeof v);
+        _exit(written == ssize_t(sizeof v) ? 0 : 1);
+    }
+    close(fds[1]);
+    readEnd = fds[0];
+    return pid;
+}
+
+double collect(pid_t pid, int fd, double fallback) {
+    double v = fallback;
+    std::size_t got = 0;
+    char* p = reinterpret_cast<char*>(&v);
+    while (got < sizeof v) {
+        ssize_t n = read(fd, p + got, sizeof v - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == sizeof v ? v : fallback;
+}
+
+double valueOf(const Session& session, const Goals& g) {
+    const GameKernel* k = session.kernel();
+    const double score = k->currentScore();
+    // A win is worth more than anything else; among wins, more stars, then moves to spare.
+    if (k->isWon()) return 1e6 + session.stars() * 1e4 + k->getNumberOfAllowedTouchesLeft() * 10 + score / g.unit;
+    double v = 0;
+    // Score counts fully up to the three-star score, a little beyond it.
+    const double capped = std::min(score, double(g.star3));
+    v += capped / g.unit + 0.2 * (score - capped) / g.unit;
+    if (g.target > 0 && score >= g.target) v += 3;
+    const int rows = k->getRows(), columns = k->getColumns();
+    const std::vector<int> locked = k->lockedCells();
+    v -= 0.15 * double(locked.size());
+    if (g.pearls) {
+        const int left = std::max(0, g.pearlsNeeded - k->getPearlsCollected());
+        v -= 6.0 * left;
+        // Pearls lower on the board are closer to being collected.
+        if (left > 0)
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 1; c <= columns; ++c)
+                    if (cell::isPearl(k->codeAt(r, c))) v += 3.0 * double(r) / rows;
+    }
+    if (g.tiles) {
+        int passes = 0;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                const int code = k->codeAt(r, c);
+                if (cell::isColorTile(code)) passes += cell::colorTilePasses(code);
+            }
+        v -= 2.0 * passes;
+    }
+    if (!g.regions.empty()) {
+        if (k->isRegionsMatched()) {
+            v += 2.0 * double(g.regions.size()) + 4;
+        } else {
+            int matched = 0;
+            for (int region : g.regions) {
+                const int r = cell::regionRow(region), c = cell::regionColumn(region);
+                const int code = k->codeAt(r, c);
+                if (cell::isBubble(code) && code % 1000 == cell::regionColor(region) &&
+                    std::find(locked.begin(), locked.end(), cell::cellKey(r, c)) == locked.end())
+                    ++matched;
+            }
+            const double share = double(matched) / double(g.regions.size());
+            v += 2.0 * double(g.regions.size()) * share * share;
+        }
+    }
+    // Out of moves without the win: every goal term above still ranks the losing lines.
+    if (session.ended()) v -= 1e5;
+    return v;
+}
+
+} // namespace
+
+double evaluatePosition(const Session& session) { return valueOf(session, readGoals(session.kernel())); }
+
+BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings) {
+    session.start(level, seed, nullptr);
+    BotOutcome out;
+    Goals goals = readGoals(session.kernel());
+    std::fflush(nullptr);
+    for (int n = 0; n < kMaxMoves && !session.ended(); ++n) {
+        GameKernel* k = session.kernel();
+        if (!k->isReadyForInput()) {
+            if (!session.settle()) break;
+            continue;
+        }
+        std::vector<GameKernel::MoveOption> moves = k->listPossibleMoves();
+        if (moves.empty()) break;
+        std::vector<std::pair<double, std::size_t>> ranked;
+        ranked.reserve(moves.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) ranked.emplace_back(quickValue(k, goals, moves[i]), i);
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        const std::size_t tried = std::min(ranked.size(), std::size_t(std::max(1, settings.candidates)));
+        std::size_t pick = ranked[0].second;
+        if (tried > 1) {
+            std::vector<std::pair<pid_t, int>> children;
+            for (std::size_t i = 0; i < tried; ++i) {
+                const GameKernel::MoveOption m = moves[ranked[i].second];
+                int fd = -1;
+                pid_t pid = forkEvaluation(
+                    [&session, &goals, m] {
+                        session.swipe(m.row, m.column, m.direction);
+                        return valueOf(session, goals);
+                    },
+                    fd);
+                children.emplace_back(pid, fd);
+            }
+            double best = -1e300;
+            for (std::size_t i = 0; i < tried; ++i) {
+                auto [pid, fd] = children[i];
+                const double v = pid < 0 ? -1e200 : collect(pid, fd, -1e200);
+                if (v > best) {
+                    best = v;
+                    pick = ranked[i].second;
+                }
+            }
+        }
+        session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
+        ++out.moves;
+    }
+    GameKernel* k = session.kernel();
+    out.won = k->isWon();
+    out.stars = out.won ? session.stars() : 0;
+    out.score = k->currentScore();
+    out.movesLeft = k->getNumberOfAllowedTouchesLeft();
+    out.shuffles = k->getShuffleCount();
+    out.pearls = k->getPearlsCollected();
+    out.goals = k->getAchievedGoals();
+    return out;
+}
+
+} // namespace sim
