@@ -249,7 +249,9 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     if (e.button.button == SDL_BUTTON_LEFT && !leftDown) {
                         leftDown = true;
-                        input->touchBegan(0, toWorld(float(e.button.x), float(e.button.y)));
+                        Vec2 p = toWorld(float(e.button.x), float(e.button.y));
+                        log::print("touch began 0 at %.1f %.1f", p.x, p.y);
+                        input->touchBegan(0, p);
                     } else if (e.button.button == SDL_BUTTON_RIGHT && !rightDown) {
                         // A second finger mirrored around the screen centre, for pinching.
                         rightDown = true;
