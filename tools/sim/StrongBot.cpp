@@ -131,21 +131,27 @@ double valueOf(const Session& session, const Goals& g) {
     // A win is worth more than anything else; among wins, more stars, then moves to spare.
     if (k->isWon()) return 1e6 + session.stars() * 1e4 + k->getNumberOfAllowedTouchesLeft() * 10 + score / g.unit;
     double v = 0;
-    // Score counts fully up to the three-star score, a little beyond it.
-    const double capped = std::min(score, double(g.star3));
-    v += capped / g.unit + 0.2 * (score - capped) / g.unit;
-    if (g.target > 0 && score >= g.target) v += 3;
+    // Score counts fully up to the target, half up to the three-star score, little beyond it.
+    const double target = std::max(1, g.target);
+    const double toTarget = std::min(score, target);
+    const double toStar3 = std::clamp(score, target, std::max(target, double(g.star3))) - target;
+    const double beyond = std::max(0.0, score - std::max(target, double(g.star3)));
+    v += toTarget / g.unit + 0.5 * toStar3 / g.unit + 0.1 * beyond / g.unit;
+    if (score >= target) v += 3;
     const int rows = k->getRows(), columns = k->getColumns();
     const std::vector<int> locked = k->lockedCells();
     v -= 0.15 * double(locked.size());
     if (g.pearls) {
         const int left = std::max(0, g.pearlsNeeded - k->getPearlsCollected());
-        v -= 6.0 * left;
+        v -= 12.0 * left;
         // Pearls lower on the board are closer to being collected.
         if (left > 0)
             for (int r = 1; r <= rows; ++r)
                 for (int c = 1; c <= columns; ++c)
-                    if (cell::isPearl(k->codeAt(r, c))) v += 3.0 * double(r) / rows;
+                    if (cell::isPearl(k->codeAt(r, c))) {
+                        const double depth = double(r) / rows;
+                        v += 5.0 * depth * depth;
+                    }
     }
     if (g.tiles) {
         int passes = 0;
@@ -154,11 +160,12 @@ double valueOf(const Session& session, const Goals& g) {
                 const int code = k->codeAt(r, c);
                 if (cell::isColorTile(code)) passes += cell::colorTilePasses(code);
             }
-        v -= 2.0 * passes;
+        v -= 5.0 * passes;
     }
     if (!g.regions.empty()) {
+        const double n = double(g.regions.size());
         if (k->isRegionsMatched()) {
-            v += 2.0 * double(g.regions.size()) + 4;
+            v += 4.0 * n + 10;
         } else {
             int matched = 0;
             for (int region : g.regions) {
@@ -168,8 +175,8 @@ double valueOf(const Session& session, const Goals& g) {
                     std::find(locked.begin(), locked.end(), cell::cellKey(r, c)) == locked.end())
                     ++matched;
             }
-            const double share = double(matched) / double(g.regions.size());
-            v += 2.0 * double(g.regions.size()) * share * share;
+            const double share = double(matched) / n;
+            v += 4.0 * n * share * share;
         }
     }
     // Out of moves without the win: every goal term above still ranks the losing lines.

@@ -21,7 +21,7 @@ struct BotOutcome {
 // Settings of the goal-seeking bot.
 struct StrongBotSettings {
     // Most candidate moves tried for real on a copy of the game each turn (the rest are ranked out).
-    int candidates = 10;
+    int candidates = 4;
 };
 
 // Plays one game of a level with the goal-seeking bot: every turn it tries the most promising moves on

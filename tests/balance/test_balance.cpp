@@ -1,0 +1,87 @@
+// Every playable level is won, with three stars, by the goal-seeking bot within a few games.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Levels of the map the player can reach.
+constexpr int kFirstLevel = 0;
+constexpr int kLastLevel = 61;
+// Games per level at most; a level stops at its first three-star win.
+constexpr int kGamesPerLevel = 6;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An integer member of a one-line JSON object (-1 when missing).
+long field(const std::string& json, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(json, m, std::regex("\"" + name + "\":(-?[0-9]+)")) ? std::stol(m[1].str()) : -1;
+}
+
+// The four counts of the stars histogram (empty when missing).
+std::vector<int> histogram(const std::string& json) {
+    std::smatch m;
+    if (!std::regex_search(json, m, std::regex("\"starsHistogram\":\\[([0-9]+),([0-9]+),([0-9]+),([0-9]+)\\]"))) return {};
+    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+
+TEST(LevelBalance, EveryPlayableLevelIsWonWithThreeStars) {
+    if (kSanitized) GTEST_SKIP() << "a few hundred full games are too slow under the sanitizers";
+    const std::string out = std::string(FIZZ_BINARY_DIR) + "/balance-test-" + std::to_string(getpid());
+    std::filesystem::remove_all(out);
+    const std::string cmd = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor-sim balance --games " +
+                            std::to_string(kGamesPerLevel) + " --levels " + std::to_string(kFirstLevel) + "-" +
+                            std::to_string(kLastLevel) + " --seed 11 --jobs 2 --until-three-stars --out " + out +
+                            " > " + out + ".log 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out + ".log");
+    EXPECT_TRUE(std::filesystem::file_size(out + "/balance.png") > 1000);
+
+    for (int level = kFirstLevel; level <= kLastLevel; ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level_%02d.json", level);
+        const std::string json = readFile(out + name);
+        SCOPED_TRACE(testing::Message() << "level " << level << ": " << json);
+        ASSERT_FALSE(json.empty());
+        const long games = field(json, "games");
+        const long wins = field(json, "wins");
+        const std::vector<int> stars = histogram(json);
+        ASSERT_EQ(4u, stars.size());
+        EXPECT_EQ(games, long(stars[0] + stars[1] + stars[2] + stars[3]));
+        EXPECT_GT(wins, 0) << "never won in " << games << " games";
+        EXPECT_GT(stars[3], 0) << "three stars never reached in " << games << " games";
+        // The games stop at the first three-star win, so only the last one may have three stars.
+        EXPECT_LE(stars[3], 1);
+    }
+    std::filesystem::remove_all(out);
+    std::filesystem::remove(out + ".log");
+}
+
+} // namespace
