@@ -116,10 +116,10 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . P . . P . .",
-                      ". . 4 . . 2 . .",
-                      ". . 4 . . 2 . .",
-                      ". . 4 . . 2 . .",
-                      ". . 4 . . 2 . .",
+                      ". . 4 . . 4 . .",
+                      "x4 x4 4 x4 x4 4 x4 x4",
+                      "4 4 4 4 4 4 4 4",
+                      "4 4 4 4 4 4 4 4",
                   });
         scoreMultipliers = {1, 2, 1, 3};
         pearlsAddedDuringGame = {2};
@@ -146,35 +146,39 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
     case 9:
         setBoard(m, 8, 8, 35, 2, 5);
         layout(m, {
-                      ". . P . . P . .",
+                      ". . . P P . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
+                      "_ . . . . . . _",
                   });
         scoreMultipliers = {1, 3, 1, 1};
         pearlsAddedDuringGame = {-2};
-        lockRect(5, 1, 8, 8);
-        lockCells({102, 107}, 3);
+        lockRect(2, 1, 7, 1);
+        lockRect(2, 8, 7, 8);
+        lockRect(5, 2, 8, 2);
+        lockRect(5, 7, 8, 7);
+        lockCells({101, 108}, 9);
         return true;
 
     case 10:
         setBoard(m, 7, 8, 30, 2, 7);
         layout(m, {
-                      "P . P . P . P",
-                      ". P . P . P .",
+                      ". P P P P P .",
+                      ". . P . P . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
+                      ". _ . . . _ .",
                   });
         scoreMultipliers = {1, 2, 1, 2};
-        lockRect(7, 1, 8, 7);
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 7, 8, 7);
         return true;
 
     case 11:
@@ -202,14 +206,14 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       "# . . . . . . #",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . 3 3 3 3 . .",
+                      ". 1 1 1 x1 1 1 .",
+                      "1 1 x1 1 1 x1 1 1",
                   });
         colorWeights = {1, 3, 1, 2};
         scoreMultipliers = {4, 1, 2, 1};
-        lockRect(5, 1, 7, 8);
-        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 9);
+        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 8);
+        lockCells({201, 202, 203, 204, 205, 206, 207, 208}, 4);
         return true;
 
     case 13:
@@ -326,11 +330,11 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
                       "# . . . . . . #",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      "_ . . . . . . _",
+                      "4 4 4 4 4 4 4 4",
+                      "1 1 1 1 1 1 1 1",
+                      "4 4 4 4 4 4 4 4",
+                      "1 1 1 1 1 1 1 1",
+                      "_ 4 4 4 4 4 4 _",
                   });
         colorWeights = {1, 7, 7, 1};
         scoreMultipliers = {3, 1, 1, 2};

@@ -21,8 +21,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 2, 1, 1};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {103};
-        lockRect(5, 1, 8, 5);
-        lockCells({401, 402, 405});
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 5, 8, 5);
+        lockCells({101, 105}, 4);
+        lockCells({102});
         return true;
 
     case 21:
@@ -40,13 +42,15 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 1, 2, 1};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {7010, 7020, 7030};
-        lockRect(5, 1, 8, 8);
+        lockRect(5, 1, 8, 2);
+        lockRect(5, 7, 8, 8);
+        lockCells({101, 102, 107, 108}, 4);
         return true;
 
     case 22:
         setBoard(m, 8, 8, 38, 2, 5);
         layout(m, {
-                      ". P . B5 . . P .",
+                      ". . P B5 . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -58,7 +62,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {2, 1, 1, 2};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {-5001};
-        lockRect(4, 1, 8, 8);
+        lockRect(4, 1, 8, 2);
+        lockRect(4, 7, 8, 8);
+        lockCells({101, 102, 107, 108}, 5);
         return true;
 
     case 23:
@@ -76,8 +82,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 2, 1, 1};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {7030, 7020};
-        lockRect(4, 1, 8, 7);
-        lockCells({101, 102, 103, 104, 105, 106, 107}, 3);
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 7, 8, 7);
+        lockCells({101, 102, 106, 107}, 10);
+        lockCells({103, 105});
         return true;
 
     case 24:
@@ -115,8 +123,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 3, 1, 1};
         pearlsAddedDuringGame = {-1};
         bombsAddedDuringGame = {5010, 5020, 5030};
-        lockRect(6, 1, 8, 7);
-        lockCells({501, 502, 503, 505, 506, 507});
+        lockRect(3, 1, 8, 1);
+        lockRect(3, 7, 8, 7);
+        lockCells({101, 107}, 7);
+        lockCells({102});
         return true;
 
     case 26:
@@ -135,8 +145,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 104, 105, 107};
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
-        lockRect(4, 1, 8, 8);
-        lockCells({301, 302, 307, 308});
+        lockRect(3, 1, 8, 1);
+        lockRect(3, 8, 8, 8);
+        lockCells({101, 108}, 16);
         return true;
 
     case 27:
@@ -174,8 +185,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {101, 102, 103, 104, 105, 106, 107, 201, 202, 203, 204, 205, 206, 207, 301,
                                    302, 303, 304, 305, 306, 307, 401, 402, 403, 404, 405, 406, 407, 501, 507};
         bombsAddedDuringGame = {4015, 4020, 4025, 4030};
-        lockRect(5, 1, 8, 7);
-        lockCells({102, 106}, 9);
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 7, 8, 7);
+        lockCells({101, 107}, 16);
         return true;
 
     case 29:
@@ -216,10 +228,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 103, 106, 107};
         bombsAddedDuringGame = {7020, 7015, 7010};
         priorityPlacesForTimeBombs = {101, 104, 105, 108};
-        lockRect(3, 1, 8, 8);
-        lockCells({201, 202, 204, 205, 207, 208});
-        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 6);
-        lockCells({101, 108});
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 8, 8, 8);
+        lockCells({101, 108}, 45);
         return true;
 
     case 31:
@@ -250,17 +261,17 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       "# . . . . . . #",
-                      "# . . . . . . #",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "# 3 3 3 3 3 3 #",
+                      "2 2 2 x2 2 2 2 2",
+                      "3 3 3 3 x3 3 3 3",
+                      "2 2 2 2 2 2 2 2",
                   });
         colorWeights = {3, 1, 1, 3};
         scoreMultipliers = {1, 4, 3, 1};
         bombsAddedDuringGame = {4005, 4010, 4015, 4020, 4025, 4030};
         priorityPlacesForTimeBombs = {102, 104, 105, 107};
-        lockRect(7, 1, 8, 8);
-        lockCells({604, 605});
+        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 2);
+        lockCells({104, 105});
         return true;
 
     case 33:
