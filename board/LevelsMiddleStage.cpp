@@ -320,10 +320,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . .",
                       ". . . . . .",
-                      ". . . . . .",
-                      ". . . . . .",
-                      ". . . . . .",
-                      "x4 # x4 # x4 #",
+                      "4 . 4 . 4 .",
+                      "1 x1 1 x1 1 x1",
+                      "1 . 1 . 1 .",
+                      "1 # 1 # 1 #",
                   });
         scoreMultipliers = {1, 3, 2, 1};
         addRegions({461, 463, 465});
@@ -334,11 +334,11 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       "# . . . . . #",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". x3 . x3 . x3 .",
-                      ". x3 . x3 . x3 .",
+                      ". 3 . 3 . 3 .",
+                      ". 3 x3 3 x3 3 .",
+                      ". 1 . 2 . 4 .",
+                      ". 1 x1 2 x2 4 .",
+                      ". 1 . 2 . 4 .",
                   });
         addRegions({362, 372, 364, 374, 366, 376});
         return true;
@@ -350,10 +350,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      "x4 x4 x4 x4 x4 x4 x4",
+                      ". . . . . . 4",
+                      "4 4 4 x4 4 4 3",
+                      "4 4 4 4 4 4 3",
+                      "1 1 1 2 2 2 3",
                   });
         colorWeights = {2, 2, 2, 1};
         scoreMultipliers = {2, 1, 2, 1};
@@ -386,9 +386,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . x3 x3 x2 x2 . .",
-                      "_ x4 x4 x4 x4 x4 x4 _",
+                      ". . 3 3 2 2 . .",
+                      ". 4 4 4 4 4 4 .",
+                      "_ 1 1 1 2 2 2 _",
                   });
         colorWeights = {2, 1, 1, 1};
         scoreMultipliers = {1, 1, 2, 1};
@@ -409,8 +409,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". x4 x4 . . . . .",
                   });
         scoreMultipliers = {1, 1, 1, 2};
-        lockRect(3, 1, 8, 8);
-        lockCells({101, 102, 103, 104, 105, 106, 107, 108, 201, 202, 207, 208});
+        lockRect(1, 1, 8, 1);
+        lockRect(1, 8, 8, 8);
+        lockCells({101, 102, 107, 108}, 11);
         addRegions({155, 264, 376, 483, 156, 263, 377, 482});
         return true;
 
@@ -419,12 +420,12 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . . . .",
                       ". . . P . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "1 1 . . . . 2 2",
+                      "1 1 . . . . 2 2",
                       "x1 x1 . . . . x2 x2",
-                      "x1 x1 . . . . x2 x2",
-                      ". . . . . . . .",
+                      "3 4 . . . . 3 4",
+                      "3 4 . . . . 3 4",
+                      "3 4 . . . . 3 4",
                   });
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {103, 104, 105, 106};
@@ -439,10 +440,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      "x3 x3 x3 x3 x3 x3 x3",
+                      ". . . . . . 3",
+                      "3 3 3 x3 3 3 4",
+                      "3 3 3 3 3 3 4",
+                      "1 1 1 2 2 2 4",
                   });
         colorWeights = {2, 2, 1, 2};
         scoreMultipliers = {2, 1, 1, 1};
@@ -487,8 +488,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 3, 1, 1};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {102, 103, 104, 105, 106, 107};
-        lockRect(5, 1, 7, 8);
-        lockCells({404, 405, 804, 805});
+        lockRect(2, 1, 8, 1);
+        lockRect(2, 8, 8, 8);
+        lockCells({101, 108}, 7);
         addRegions({481, 188, 482, 187, 483, 186});
         return true;
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "board/CellCodes.h"
@@ -82,8 +84,15 @@ double quickValue(const GameKernel* k, const Goals& g, const GameKernel::MoveOpt
                     break;
                 }
         }
-        for (int region : g.regions)
-            if (cell::regionRow(region) == r && cell::regionColumn(region) == c) v += 0.7;
+        for (int region : g.regions) {
+            const int rr = cell::regionRow(region), rc = cell::regionColumn(region);
+            if (rc != c || rr < r) continue;
+            const int there = k->codeAt(rr, rc);
+            const bool matched = cell::isBubble(there) && there % 1000 == cell::regionColor(region);
+            // Unmatched regions on or below the selection get new bubbles; matched ones are best left alone.
+            if (rr == r) v += matched ? -1.0 : 1.5;
+            else if (!matched) v += 0.5;
+        }
     }
     return v;
 }
@@ -230,6 +239,10 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
                 }
             }
         }
+        if (std::getenv("FIZZ_BOT_TRACE"))
+            std::fprintf(stderr, "move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)\n", out.moves, moves[pick].row,
+                         moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
+                         moves[ranked[0].second].column, moves[ranked[0].second].direction);
         session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
         ++out.moves;
     }
