@@ -207,10 +207,10 @@ void GameKernel::AddDelayedItems() {
             continue;
         }
         if (pearlSpots_.empty()) {
-            if (AddAnItemToAnEmptyRandomSpot(cell::kPearl)) {
-                ++pearlsIntroduced_;
-                pearlAdded_ = true;
-            }
+            // Like a planned pearl, a random-spot pearl counts as added even when no cell is empty.
+            AddAnItemToAnEmptyRandomSpot(cell::kPearl);
+            ++pearlsIntroduced_;
+            pearlAdded_ = true;
         } else if (AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) {
             ++pearlsIntroduced_;
             pearlAdded_ = true;
@@ -233,7 +233,8 @@ void GameKernel::AddDelayedItems() {
         const int timer = bombPlan_.empty() ? 0 : (-bombPlan_[0]) / 1000;
         const int code = timer * 1000 + cell::kTimeBomb;
         if (bombSpots_.empty()) {
-            if (AddAnItemToAnEmptyRandomSpot(code)) bombAdded_ = true;
+            AddAnItemToAnEmptyRandomSpot(code);
+            bombAdded_ = true;
         } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
             bombAdded_ = true;
         }

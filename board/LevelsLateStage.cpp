@@ -10,13 +10,13 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         setBoard(m, 7, 8, 40, 1);
         layout(m, {
                       ". . . . . . .",
-                      ". # . . . # .",
                       ". . . . . . .",
-                      ". . . # . . .",
-                      ". . . # . . .",
                       ". . . . . . .",
-                      ". # . . . # .",
-                      ". . . . . . .",
+                      "1 1 1 x1 1 1 1",
+                      "2 2 2 x2 2 2 2",
+                      "1 1 1 1 1 1 1",
+                      "2 2 x2 2 2 x2 2",
+                      "1 1 1 1 1 1 1",
                   });
         scoreMultipliers = {1, 1, 0, 0};
         return true;
@@ -29,13 +29,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "4 4 4 x4 4 4 4 4",
+                      "1 1 1 1 1 x1 1 1",
+                      "4 4 4 4 4 4 4 4",
                   });
         colorWeights = {1, 7, 7, 1};
         scoreMultipliers = {6, 0, 0, 6};
-        lockCells({404, 405, 504, 505, 604, 605, 704, 705, 804, 805});
+        lockCells({103, 106, 201, 208}, 2);
+        lockCells({104, 105});
         return true;
 
     case 51:
@@ -43,11 +44,11 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . .",
                       ". . . . . .",
-                      ". 3 . . 3 .",
+                      "3 3 3 3 3 3",
                       ". . # # . .",
-                      ". 3 . . 3 .",
-                      ". . . . . .",
-                      "_ . . . . _",
+                      "3 3 3 3 3 3",
+                      "x3 x3 3 3 x3 x3",
+                      "_ 3 3 3 3 _",
                   });
         colorWeights = {2, 2, 1, 2};
         scoreMultipliers = {0, 0, 5, 0};
@@ -58,12 +59,12 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". x4 . x4 . x4 .",
-                      "# . # . # . #",
+                      "4 4 4 4 4 4 4",
+                      ". 4 . 4 . 4 .",
+                      "4 4 4 4 4 4 4",
+                      ". 1 . 2 . 3 .",
+                      ". 1 x1 2 x2 3 .",
+                      "# 1 # 2 # 3 #",
                   });
         colorWeights = {3, 3, 3, 1};
         scoreMultipliers = {0, 0, 0, 6};
@@ -76,10 +77,10 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . P . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". x4 . x3 . x1 .",
+                      ". 4 . 3 . 1 .",
+                      ". 1 . 2 . 3 .",
+                      ". 1 . 2 . 3 .",
+                      ". 1 . 2 . 3 .",
                   });
         scoreMultipliers = {1, 2, 1, 1};
         pearlsAddedDuringGame = {-1};
@@ -93,13 +94,13 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         setBoard(m, 7, 8, 9, 4, 3);
         layout(m, {
                       "P . . P . . P",
-                      ". . . . . . .",
-                      ". 3 . . . 3 .",
-                      ". x3 . 3 . x3 .",
-                      ". . . x3 . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
+                      ". 3 3 . 3 3 .",
+                      ". 3 3 3 3 3 .",
+                      ". x3 3 3 3 x3 .",
+                      "_ 3 . x3 . 3 _",
+                      "_ . . _ . . _",
+                      "_ . . _ . . _",
+                      "_ . . _ . . _",
                   });
         colorWeights = {40, 40, 1, 40};
         scoreMultipliers = {0, 0, 2, 0};
@@ -132,10 +133,10 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". x2 x2 . . x4 x4 .",
+                      ". 2 2 . . 4 4 .",
+                      ". 1 3 . . 1 3 .",
+                      ". 1 3 . . 1 3 .",
+                      ". 1 3 . . 1 3 .",
                   });
         pearlsAddedDuringGame = {-2};
         priorityPlacesForPearls = {101, 104, 105, 108};
@@ -149,16 +150,18 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . x4 . . x1 . .",
+                      ". . 4 . . 1 . .",
+                      ". . 1 . . 2 . .",
+                      ". . 1 . . 2 . .",
+                      ". . 1 . . 2 . .",
                   });
         colorWeights = {1, 2, 2, 1};
         scoreMultipliers = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
         bombsAddedDuringGame = {7035, 7020, 7010};
-        lockRect(4, 1, 8, 8);
+        lockRect(1, 1, 8, 1);
+        lockRect(1, 8, 8, 8);
+        lockCells({101, 102, 107, 108}, 6);
         addRegions({483, 186});
         return true;
 
@@ -191,10 +194,10 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". 3 . 3 . 3 . 3",
-                      "3 . 3 . 3 . 3 .",
-                      "x3 x3 x3 x3 x3 x3 x3 x3",
+                      ". . . . . . 3 3",
+                      ". . . . . . 4 1",
+                      "3 3 3 3 3 3 4 1",
+                      "1 1 1 2 2 2 4 1",
                   });
         colorWeights = {120, 1, 10, 1};
         scoreMultipliers = {0, 1, 2, 1};
@@ -208,16 +211,16 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      "x3 x2 x4 x1 . . . .",
+                      "3 2 4 1 . . . .",
+                      "1 3 2 4 . . . .",
+                      "1 3 2 4 . . . .",
+                      "1 3 2 4 . . . .",
                   });
         scoreMultipliers = {1, 2, 1, 2};
         bombsAddedDuringGame = {7010};
         priorityPlacesForTimeBombs = {106, 107, 108};
-        lockCells({101, 102, 103, 104});
-        lockRect(2, 1, 8, 8);
+        lockRect(1, 5, 8, 8);
+        lockCells({105, 106, 107, 108}, 7);
         addRegions({381, 282, 483, 184});
         return true;
 
@@ -228,10 +231,10 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . x2 x4 x3 x1 . .",
+                      ". . 2 4 3 1 . .",
+                      ". . 1 3 4 2 . .",
+                      ". . 1 3 4 2 . .",
+                      ". . 1 3 4 2 . .",
                   });
         scoreMultipliers = {2, 1, 3, 1};
         pearlsAddedDuringGame = {-2};

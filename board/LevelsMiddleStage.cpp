@@ -459,14 +459,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . 1 1 1 1 . .",
+                      ". . 2 2 2 2 . .",
                       ". . x1 x1 x1 x1 . .",
                       ". . x2 x2 x2 x2 . .",
                   });
         colorWeights = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
-        priorityPlacesForPearls = {101, 102, 107, 108};
+        priorityPlacesForPearls = {103, 104, 105, 106};
         bombsAddedDuringGame = {7040};
         lockCells({501, 508, 601, 602, 607, 608, 701, 702, 707, 708, 801, 802, 807, 808});
         addRegions({173, 283, 174, 284, 175, 285, 176, 286});
@@ -541,13 +541,13 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         // A staircase: every region sits on the foot of its column.
         setBoard(m, 8, 8, 38, 3);
         layout(m, {
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . x4 x4",
-                      ". . . . . x3 _ _",
-                      ". . . x2 x2 _ _ _",
-                      "x1 x1 x1 _ _ _ _ _",
+                      ". . . . . . 4 4",
+                      ". . . . . 3 2 3",
+                      ". . . 2 2 4 2 3",
+                      "1 1 1 4 3 4 2 3",
+                      "2 3 4 4 3 4 _ _",
+                      "2 3 4 4 3 _ _ _",
+                      "2 3 4 _ _ _ _ _",
                       "_ _ _ _ _ _ _ _",
                   });
         colorWeights = {2, 1, 1, 1};
@@ -565,12 +565,12 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". 1 1 . 3 3 .",
                       ". 1 1 . 3 3 .",
                       ". . . . . . .",
-                      ". 4 4 . 2 2 .",
-                      ". 4 4 . 2 2 .",
+                      "_ 4 4 _ 2 2 _",
+                      "_ 4 4 _ 2 2 _",
                   });
         scoreMultipliers = {2, 1, 1, 1};
         lockCells({402, 403, 405, 406, 502, 503, 505, 506, 702, 703, 705, 706, 802, 803, 805, 806});
-        lockCells({404, 504, 704, 804});
+        lockCells({102, 103, 105, 106});
         addRegions({142, 472, 345, 275, 143, 473, 346, 276, 152, 482, 355, 285, 153, 483, 356, 286});
         return true;
 
