@@ -177,3 +177,72 @@ TEST_F(KernelTest, WheelMovesFlyToTheCounterAfterTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+// An item that a level adds on demand (a negative plan) at random spots, whose turn comes while
+// no cell of the board is empty.
+struct DueOnFullBoard {
+    const char* name;
+    bool pearl;
+};
+
+void PrintTo(const DueOnFullBoard& c, std::ostream* os) { *os << c.name; }
+
+// The first catalogue level that adds the kind on demand without priority spots (-1: none).
+int levelAddingOnDemand(bool pearl) {
+    LevelsRepository* repo = LevelsRepository::getInstance();
+    for (int level : LevelsRepository::getCatalogueLevels()) {
+        repo->setLevel(level);
+        std::vector<int> matrix;
+        repo->GenerateInitialMatrix(matrix);
+        const std::vector<int> plan = pearl ? repo->getPearlAddedDuringGame() : repo->getBombAddedDuringGame();
+        const std::vector<int> spots =
+            pearl ? repo->getPriorityPlacesForAddingPearls() : repo->getPriorityPlacesForAddingTimeBomb();
+        if (plan.empty() || plan[0] >= 0 || (-plan[0]) % 1000 < 1 || !spots.empty()) continue;
+        if (pearl) {
+            const int c = repo->getLevelEndCondition();
+            const std::vector<int> options = repo->getLevelEndConditionOpts();
+            if ((c != 2 && c != 4 && c != 6) || options.size() < 2 || options[1] < 1) continue;
+        }
+        return level;
+    }
+    return -1;
+}
+
+struct DueOnFullBoardTable : KernelTest, ::testing::WithParamInterface<DueOnFullBoard> {};
+
+TEST_P(DueOnFullBoardTable, CountsAsAddedAndLeavesTheList) {
+    const bool pearl = GetParam().pearl;
+    const int level = levelAddingOnDemand(pearl);
+    ASSERT_GE(level, 0) << "no level adds this item on demand";
+    startLevel(level, "1 1 1 4 2\n4 2 3 2 4\n2 3 2 3 2\n3 2 4 2 3\n4 3 2 4 3\n");
+    ASSERT_TRUE(kernel->isReadyForInput());
+    const std::vector<int>& due = pearl ? kernel->getDelayedPearls() : kernel->getDelayedBombs();
+    const int kind = pearl ? cell::kPearl : cell::kTimeBomb;
+
+    // The plan asks for one item a move or two ahead.
+    kernel->CheckForAddingItems(0);
+    advance(1.f);
+    ASSERT_EQ(due.size(), 1u);
+    ASSERT_LT(due[0], kernel->getNumberOfAllowedTouchesLeft());
+    while (kernel->getNumberOfAllowedTouchesLeft() > due[0]) kernel->onBubblesRemoved(0);
+
+    // Its turn comes on a board without an empty cell: it still counts as added.
+    const int introduced = kernel->getPearlsIntroduced();
+    kernel->AddDelayedItems();
+    EXPECT_TRUE(due.empty());
+    EXPECT_EQ(kernel->GetNumberOfCurrentItems(kind), 0) << boardText();
+    if (pearl) {
+        EXPECT_EQ(kernel->getPearlsIntroduced(), introduced + 1);
+    }
+    advance(1.f);
+    EXPECT_TRUE(kernel->isReadyForInput());
+}
+
+const DueOnFullBoard kDueOnFullBoard[] = {{"pearl", true}, {"time_bomb", false}};
+
+INSTANTIATE_TEST_SUITE_P(Kernel, DueOnFullBoardTable, ::testing::ValuesIn(kDueOnFullBoard),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
