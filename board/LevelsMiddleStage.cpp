@@ -455,7 +455,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
     case 43:
         setBoard(m, 8, 8, 60, 4, 4);
         layout(m, {
-                      "P . . . . . . .",
+                      ". . P . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -466,9 +466,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                   });
         colorWeights = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
-        priorityPlacesForPearls = {103, 104, 105, 106};
+        priorityPlacesForPearls = {102, 103, 106, 107};
         bombsAddedDuringGame = {7040};
-        lockCells({501, 508, 601, 602, 607, 608, 701, 702, 707, 708, 801, 802, 807, 808});
+        lockCells({101, 108}, 6);
+        lockCells({201, 208});
         addRegions({173, 283, 174, 284, 175, 285, 176, 286});
         return true;
 
@@ -561,10 +562,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       "P . . P . . P",
                       ". . . . . . .",
-                      ". . . . . . .",
                       ". 1 1 . 3 3 .",
                       ". 1 1 . 3 3 .",
-                      ". . . . . . .",
+                      ". 1 1 . 3 3 .",
+                      ". 4 4 . 2 2 .",
                       "_ 4 4 _ 2 2 _",
                       "_ 4 4 _ 2 2 _",
                   });

@@ -174,7 +174,7 @@ double valueOf(const Session& session, const Goals& g) {
     if (!g.regions.empty()) {
         const double n = double(g.regions.size());
         if (k->isRegionsMatched()) {
-            v += 4.0 * n + 10;
+            v += 7.0 * n + 10;
         } else {
             int matched = 0;
             for (int region : g.regions) {
@@ -185,7 +185,7 @@ double valueOf(const Session& session, const Goals& g) {
                     ++matched;
             }
             const double share = double(matched) / n;
-            v += 4.0 * n * share * share;
+            v += 3.0 * matched + 4.0 * n * share * share;
         }
     }
     // Out of moves without the win: every goal term above still ranks the losing lines.
