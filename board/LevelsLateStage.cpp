@@ -93,14 +93,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         // Purple almost never drops: the purple bubbles above the regions are all there is.
         setBoard(m, 7, 8, 9, 4, 3);
         layout(m, {
-                      ". . . 3 . . .",
-                      ". . . P . . .",
+                      ". . 3 3 3 . .",
+                      ". . 3 P 3 . .",
                       "P 3 . 4 . 3 P",
                       "1 1 1 4 2 2 2",
-                      "_ x3 . 4 . x3 _",
-                      "_ 3 3 _ 3 3 _",
-                      "_ 3 3 _ 3 3 _",
-                      "_ 3 3 _ 3 3 _",
+                      "_ x3 3 4 3 x3 _",
+                      "_ 1 3 _ 3 2 _",
+                      "_ 1 3 _ 3 2 _",
+                      "_ 1 3 _ 3 2 _",
                   });
         colorWeights = {40, 40, 1, 40};
         scoreMultipliers = {0, 0, 2, 0};

@@ -70,7 +70,7 @@ std::vector<int> lineOf(const GameKernel* k, const GameKernel::MoveOption& m) {
 }
 
 // A cheap guess of a move's worth, used to choose which moves are tried for real.
-double quickValue(const GameKernel* k, const Goals& g, const GameKernel::MoveOption& m) {
+double quickValue(const GameKernel* k, const Goals& g, const std::vector<int>& locked, const GameKernel::MoveOption& m) {
     double v = m.score / g.unit;
     const int colour = cell::selectionColor(k->codeAt(m.row, m.column));
     for (int key : lineOf(k, m)) {
@@ -88,7 +88,8 @@ double quickValue(const GameKernel* k, const Goals& g, const GameKernel::MoveOpt
             const int rr = cell::regionRow(region), rc = cell::regionColumn(region);
             if (rc != c || rr < r) continue;
             const int there = k->codeAt(rr, rc);
-            const bool matched = cell::isBubble(there) && there % 1000 == cell::regionColor(region);
+            const bool matched = cell::isBubble(there) && there % 1000 == cell::regionColor(region) &&
+                                 std::find(locked.begin(), locked.end(), cell::cellKey(rr, rc)) == locked.end();
             // Unmatched regions on or below the selection get new bubbles; matched ones are best left alone.
             if (rr == r) v += matched ? -1.0 : 1.5;
             else if (!matched) v += 0.5;
@@ -212,7 +213,8 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
         if (moves.empty()) break;
         std::vector<std::pair<double, std::size_t>> ranked;
         ranked.reserve(moves.size());
-        for (std::size_t i = 0; i < moves.size(); ++i) ranked.emplace_back(quickValue(k, goals, moves[i]), i);
+        const std::vector<int> locked = k->lockedCells();
+        for (std::size_t i = 0; i < moves.size(); ++i) ranked.emplace_back(quickValue(k, goals, locked, moves[i]), i);
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         const std::size_t tried = std::min(ranked.size(), std::size_t(std::max(1, settings.candidates)));
         std::size_t pick = ranked[0].second;
