@@ -610,17 +610,27 @@ void registerBoardArt() {
         set(cr, {1, 1, 1, 0.3});
         cairo_stroke(cr);
     });
+    // A halo around the bubble's rim with short rays outside it; the middle stays clear so the
+    // tinted shine never hides the creature.
     reg("Shine.png", 128, 128, [](cairo_t* cr, double w, double h) {
-        glowDot(cr, w, h, {1, 1, 1, 1}, 0.3);
+        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
+        stop(p, 0, {1, 1, 1, 0});
+        stop(p, 0.6, {1, 1, 1, 0.04});
+        stop(p, 0.8, {1, 1, 1, 0.75});
+        stop(p, 0.88, {1, 1, 1, 0.55});
+        stop(p, 1, {1, 1, 1, 0});
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
         for (int i = 0; i < 8; ++i) {
             cairo_save(cr);
             cairo_translate(cr, w / 2, h / 2);
-            cairo_rotate(cr, i * M_PI / 4);
-            cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, w * 0.5, -w * 0.03);
-            cairo_line_to(cr, w * 0.5, w * 0.03);
+            cairo_rotate(cr, i * M_PI / 4 + M_PI / 8);
+            cairo_move_to(cr, w * 0.36, -w * 0.035);
+            cairo_line_to(cr, w * 0.5, 0);
+            cairo_line_to(cr, w * 0.36, w * 0.035);
             cairo_close_path(cr);
-            set(cr, {1, 1, 1, 0.35});
+            set(cr, {1, 1, 1, 0.5});
             cairo_fill(cr);
             cairo_restore(cr);
         }
@@ -950,22 +960,24 @@ void registerBoardArt() {
         });
     }
     // dashboard
-    reg("dashboard.png", 540, 180, [](cairo_t* cr, double w, double h) {
-        softShadow(cr, w, h, [&](cairo_t* t) { roundRect(t, 6, 14, w - 12, h - 14, 34); }, {0, 0, 0, 0.4}, 12, 0, -4);
-        panelBox(cr, 6, 12, w - 12, h - 12, 34, hex(0x3ec6e8, 0.96), hex(0x1a6fb8, 0.96), hex(0xfff1c4), 7);
+    // The dashboard fills the strip above the board exactly: 0.26 of the screen width tall, so no
+    // part of it runs off the top of the screen.
+    reg("dashboard.png", 540, 141, [](cairo_t* cr, double w, double h) {
+        softShadow(cr, w, h, [&](cairo_t* t) { roundRect(t, 6, 2, w - 12, h - 2, 30); }, {0, 0, 0, 0.4}, 12, 0, -4);
+        panelBox(cr, 6, 2, w - 12, h - 4, 30, hex(0x3ec6e8, 0.96), hex(0x1a6fb8, 0.96), hex(0xfff1c4), 7);
         // inner plates for the target (left), score bar (middle) and moves (right)
-        panelBox(cr, 22, 30, 118, 130, 24, hex(0xe9fbff, 0.9), hex(0xb6e6f7, 0.9), hex(0x0f4c86, 0.5), 3);
-        panelBox(cr, 400, 30, 122, 130, 24, hex(0xe9fbff, 0.9), hex(0xb6e6f7, 0.9), hex(0x0f4c86, 0.5), 3);
+        panelBox(cr, 22, 12, 118, h - 26, 22, hex(0xe9fbff, 0.9), hex(0xb6e6f7, 0.9), hex(0x0f4c86, 0.5), 3);
+        panelBox(cr, 400, 12, 122, h - 26, 22, hex(0xe9fbff, 0.9), hex(0xb6e6f7, 0.9), hex(0x0f4c86, 0.5), 3);
         Rng rng(7);
         for (int i = 0; i < 16; ++i) {
-            double x = rng.range(160, 380), y = rng.range(20, 165), r = rng.range(2, 7);
+            double x = rng.range(160, 380), y = rng.range(14, h - 14), r = rng.range(2, 7);
             cairo_arc(cr, x, y, r, 0, 2 * M_PI);
             set(cr, {1, 1, 1, 0.25});
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
         }
-        roundRect(cr, 20, 16, w - 40, 24, 12);
-        fillV(cr, 16, 40, {1, 1, 1, 0.35}, {1, 1, 1, 0});
+        roundRect(cr, 20, 7, w - 40, 20, 10);
+        fillV(cr, 7, 27, {1, 1, 1, 0.35}, {1, 1, 1, 0});
     });
     reg("frame_clear.png", 200, 44, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 1.5, 1.5, w - 3, h - 3, h / 2 - 1.5);

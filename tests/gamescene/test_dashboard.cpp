@@ -168,6 +168,15 @@ TEST_F(DashboardTest, MovesLabelAndCountersSitInTheStripAboveTheBoard) {
     auto* target = dynamic_cast<platform::Label*>(dash->getChildByTag(20));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->getString(), "1500");
+    // The background spans the screen's width and stays inside the strip, below the screen's top.
+    platform::Node* background = nullptr;
+    for (platform::Node* c : dash->getChildren())
+        if (c->getLocalZOrder() == 4) background = c;
+    ASSERT_NE(background, nullptr);
+    const platform::Rect box = background->getBoundingBox();
+    EXPECT_NEAR(box.size.width, W, 1e-2f);
+    EXPECT_NEAR(box.getMinY(), 0, 1e-3f);
+    EXPECT_LE(top + box.getMaxY(), 960.f + 1.f);
 }
 
 TEST_F(DashboardTest, PearlCounterOnlyOnPearlLevels) {

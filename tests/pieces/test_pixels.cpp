@@ -1,4 +1,5 @@
 // Every piece kind drawn by the software renderer: something shows at its cell and nothing after it left.
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -88,6 +89,43 @@ TEST_F(PixelsTest, EveryPieceKindShowsInItsCell) {
     // Cells without a piece stay dark.
     EXPECT_EQ(litAround(img, cell(7, 7)), 0);
     EXPECT_EQ(litAround(img, cell(8, 1)), 0);
+}
+
+// Mean difference per colour channel between two frames in the square around a point (y up).
+int meanDifference(const Image& before, const Image& after, const Vec2& p, int half = 6) {
+    long total = 0, count = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+            const int x = int(p.x) + dx, y = before.getHeight() - 1 - (int(p.y) + dy);
+            const uint32_t pa = before.getPixel(x, y), pb = after.getPixel(x, y);
+            for (int shift = 8; shift <= 24; shift += 8) {
+                total += std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF));
+                ++count;
+            }
+        }
+    return int(total / count);
+}
+
+TEST_F(PixelsTest, AShiningBubbleStillShowsItsCreature) {
+    std::vector<BubbleObject*> bubbles;
+    for (int color = 1; color <= 4; ++color) {
+        BubbleObject* b = BubbleObject::create(color, 1);
+        b->setPosition(cell(3, color + 1));
+        pieces->addChild(b, 10);
+        bubbles.push_back(b);
+    }
+    advance(0.1f);
+    const Image before = frame();
+    for (BubbleObject* b : bubbles) b->ShineBubble(true);
+    advance(1.f);
+    const Image after = frame();
+    // The halo lies around the rim: the middle of the bubble looks as it did before the shine.
+    for (int color = 1; color <= 4; ++color) {
+        const Vec2 at = cell(3, color + 1);
+        EXPECT_LT(meanDifference(before, after, at), 20) << "colour " << color;
+        // The halo itself shows around the bubble.
+        EXPECT_GT(meanDifference(before, after, at + Vec2(0.5f * tile(), 0), 3), 20) << "colour " << color;
+    }
 }
 
 TEST_F(PixelsTest, APoppedBubbleLeavesItsCellEmpty) {
