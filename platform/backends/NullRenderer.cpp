@@ -1,6 +1,8 @@
 #include "platform/backends/NullRenderer.h"
 
+#include "platform/core/Director.h"
 #include "platform/core/Image.h"
+#include "platform/nodes/TextureCache.h"
 
 namespace platform {
 
@@ -10,6 +12,11 @@ public:
     NullTexture(int w, int h) : Texture(w, h, nullptr) {}
 };
 } // namespace
+
+NullRenderer::~NullRenderer() {
+    TextureCache::getInstance()->onRendererDestroyed(this);
+    if (Director::getInstance()->getRenderer() == this) Director::getInstance()->setRenderer(nullptr);
+}
 
 RefPtr<Texture> NullRenderer::createTexture(const Image& image) {
     if (image.empty()) return {};

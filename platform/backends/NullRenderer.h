@@ -7,6 +7,8 @@ namespace platform {
 // A renderer that draws nothing and only counts what it is given; textures keep their sizes.
 class NullRenderer : public Renderer {
 public:
+    // Detaches from the director and the texture cache so nothing keeps pointing at it.
+    ~NullRenderer() override;
     RefPtr<Texture> createTexture(const Image& image) override;
     void setDesignSize(const Size& points) override { size_ = points; }
     void beginFrame(const Color4B&) override;

@@ -16,7 +16,8 @@ bool Action::isDone() const { return true; }
 void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float d) {
-    duration_ = std::max(d, 0.f);
+    // Negative and NaN durations count as zero, so the action ends on its first step.
+    duration_ = d > 0 ? d : 0.f;
     elapsed_ = 0;
     return true;
 }

@@ -59,8 +59,11 @@ void Director::finishTransition() {
     if (!outgoing_) return;
     Scene* old = outgoing_;
     outgoing_ = nullptr;
-    if (old->isRunning()) old->onExit();
-    old->cleanup();
+    // A scene that faded into itself stays running.
+    if (old != running_) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
     old->release();
     dispatcher_->setEnabled(true);
 }
@@ -78,7 +81,9 @@ void Director::applyPendingScene() {
         fadeElapsed_ = 0;
         fadeColor_ = pendingFadeColor_;
         dispatcher_->setEnabled(false);
-        next->onEnter();
+        if (next != old) next->onEnter();
+    } else if (next == old) {
+        old->release(); // replaced with itself: it keeps running on the newer reference
     } else {
         if (old) {
             if (old->isRunning()) old->onExit();

@@ -23,21 +23,27 @@ EventDispatcher::~EventDispatcher() {
     for (Touch* t : touches_) t->release();
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
-    listener->retain();
-    listener->node_ = node;
+bool EventDispatcher::admit(EventListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listener->retain();
+        listeners_.push_back(listener);
+    } else if (!listener->removed_) {
+        return false;
+    }
+    // A listener removed during this dispatch and added again is still held: it is revived.
     listener->removed_ = false;
-    listeners_.push_back(listener);
+    return true;
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || !admit(listener)) return;
+    listener->node_ = node;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (!listener || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
-    listener->retain();
+    if (!listener || !admit(listener)) return;
     listener->node_ = nullptr;
     listener->fixedPriority_ = priority;
-    listener->removed_ = false;
-    listeners_.push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -167,11 +173,16 @@ void EventDispatcher::followUp(Phase phase, int id, const Vec2& location) {
             order.push_back(l);
     }
     for (EventListener* l : order) l->retain();
+    // An ending finger is released by every claimer, even those a stopped event never reaches.
+    std::vector<EventListenerTouchOneByOne*> claimers;
     for (EventListener* base : order) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         auto c = std::find(l->claimed_.begin(), l->claimed_.end(), id);
         if (c == l->claimed_.end()) continue;
         if (phase != Phase::Moved) l->claimed_.erase(c);
+        claimers.push_back(l);
+    }
+    for (EventListenerTouchOneByOne* l : claimers) {
         if (l->removed_) continue;
         Event event;
         if (phase == Phase::Moved && l->onTouchMoved)

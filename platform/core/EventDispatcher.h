@@ -129,6 +129,8 @@ private:
     void followUp(Phase phase, int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
     void compact();
+    // Registers a listener not yet held, or revives one removed meanwhile; false when already active.
+    bool admit(EventListener* listener);
 
     std::vector<EventListener*> listeners_;
     std::vector<Touch*> touches_;

@@ -304,11 +304,22 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, con
     const Color4B displayed(uint8_t(color_.r * parentColor.r / 255), uint8_t(color_.g * parentColor.g / 255),
                             uint8_t(color_.b * parentColor.b / 255), uint8_t(opacity_ * parentColor.a / 255));
     const Color4B down = childColor(displayed);
-    // Children may change during drawing callbacks only in exotic cases; keep them alive.
+    // A child may leave (or remove a sibling) while it is drawn: keep it alive until its visit
+    // returns, and step on only when it is still in its place.
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world, down);
+    auto visitChildren = [&](bool belowOnly) {
+        while (i < children_.size() && (!belowOnly || children_[i]->localZOrder_ < 0)) {
+            Node* c = children_[i];
+            c->retain();
+            c->visit(renderer, world, down);
+            const bool stayed = i < children_.size() && children_[i] == c;
+            c->release();
+            if (stayed) ++i;
+        }
+    };
+    visitChildren(true);
     draw(renderer, world, displayed);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, down);
+    visitChildren(false);
 }
 
 void Node::draw(Renderer&, const AffineTransform&, const Color4B&) {}

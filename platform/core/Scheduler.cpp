@@ -30,6 +30,9 @@ void Scheduler::schedule(Node* target, const std::string& key, const TimerCallba
     e->repeatsLeft = repeat;
     e->perFrame = e->interval <= 0 && delay <= 0 && repeat > 0;
     e->due = now_ + (delay > 0 ? double(delay) : e->interval);
+    // Scheduled without any wait by a timer that is firing: it runs next frame, so a callback that
+    // queues itself again cannot keep the current tick from ending.
+    if (timedPass_ && !e->perFrame && e->due <= now_) e->due = tickEnd_ + 1e-6;
     e->lastFire = now_;
     e->seq = ++seq_;
     e->frameAdded = frame_;
@@ -101,10 +104,16 @@ void Scheduler::tick(float dt) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i];
         if (!e->perFrame || !fireable(*e) || e->frameAdded == frame_) continue;
+        if (e->repeatsLeft == 0)
+            e->dead = true;
+        else if (e->repeatsLeft != REPEAT_FOREVER)
+            --e->repeatsLeft;
         fire(*e, dt);
     }
 
     // Timed callbacks in order of due time; ties go to the one scheduled first.
+    tickEnd_ = end;
+    timedPass_ = true;
     for (;;) {
         Entry* next = nullptr;
         for (Entry* e : entries_) {
@@ -124,6 +133,7 @@ void Scheduler::tick(float dt) {
         }
         fire(*next, elapsed);
     }
+    timedPass_ = false;
 
     // Timers of paused or detached nodes keep their remaining time.
     for (Entry* e : entries_)

@@ -60,6 +60,9 @@ private:
     uint64_t seq_ = 0;
     uint64_t frame_ = 0;
     int ticking_ = 0;
+    // End of the tick in progress, and whether its timed callbacks are being fired.
+    double tickEnd_ = 0;
+    bool timedPass_ = false;
 };
 
 // Steps the actions of every node once per frame.
