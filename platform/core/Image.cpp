@@ -29,6 +29,19 @@ bool surfaceToRgba(SDL_Surface* src, int& w, int& h, std::vector<uint8_t>& data)
     return true;
 }
 
+// Converts a decoded surface (which it frees) into the outputs, which change only on success.
+bool adoptSurface(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>& pixels) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> data;
+    const bool ok = surfaceToRgba(s, w, h, data);
+    SDL_FreeSurface(s);
+    if (!ok) return false;
+    width = w;
+    height = h;
+    pixels.swap(data);
+    return true;
+}
+
 } // namespace
 
 Image::Image(int width, int height, uint32_t rgba) : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
@@ -43,15 +56,7 @@ bool Image::loadFile(const std::string& path) {
         log::print("cannot decode picture %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> data;
-    bool ok = surfaceToRgba(s, w, h, data);
-    SDL_FreeSurface(s);
-    if (!ok) return false;
-    width_ = w;
-    height_ = h;
-    data_.swap(data);
-    return true;
+    return adoptSurface(s, width_, height_, data_);
 }
 
 bool Image::loadFromMemory(const uint8_t* bytes, std::size_t size) {
@@ -63,15 +68,7 @@ bool Image::loadFromMemory(const uint8_t* bytes, std::size_t size) {
         log::print("cannot decode picture from memory: %s", IMG_GetError());
         return false;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> data;
-    bool ok = surfaceToRgba(s, w, h, data);
-    SDL_FreeSurface(s);
-    if (!ok) return false;
-    width_ = w;
-    height_ = h;
-    data_.swap(data);
-    return true;
+    return adoptSurface(s, width_, height_, data_);
 }
 
 bool Image::savePng(const std::string& path) const {

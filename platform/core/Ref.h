@@ -69,16 +69,22 @@ private:
     T* p_ = nullptr;
 };
 
-// Creates a T with its creation reference already autoreleased; returns nullptr when init() fails.
-template <class T, class... Args>
-T* makeAutoreleased(Args&&... args) {
+// Creates a T, runs initFn(obj) as its second phase and autoreleases it; nullptr when initFn fails.
+template <class T, class F>
+T* makeAutoreleasedWith(F&& initFn) {
     T* obj = new T();
-    if (!obj->init(std::forward<Args>(args)...)) {
+    if (!initFn(obj)) {
         delete obj;
         return nullptr;
     }
     obj->autorelease();
     return obj;
+}
+
+// Creates a T with its creation reference already autoreleased; returns nullptr when init() fails.
+template <class T, class... Args>
+T* makeAutoreleased(Args&&... args) {
+    return makeAutoreleasedWith<T>([&](T* obj) { return obj->init(std::forward<Args>(args)...); });
 }
 
 } // namespace platform

@@ -10,13 +10,7 @@ constexpr int kGalaxyParticles = 200;
 ParticleFlower* ParticleFlower::create() { return createWithTotalParticles(kFlowerParticles); }
 
 ParticleFlower* ParticleFlower::createWithTotalParticles(int numberOfParticles) {
-    auto* ps = new ParticleFlower();
-    if (!ps->initWithTotalParticles(numberOfParticles)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return makeAutoreleasedWith<ParticleFlower>([&](ParticleFlower* ps) { return ps->initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleFlower::initWithTotalParticles(int numberOfParticles) {
@@ -52,13 +46,7 @@ bool ParticleFlower::initWithTotalParticles(int numberOfParticles) {
 ParticleGalaxy* ParticleGalaxy::create() { return createWithTotalParticles(kGalaxyParticles); }
 
 ParticleGalaxy* ParticleGalaxy::createWithTotalParticles(int numberOfParticles) {
-    auto* ps = new ParticleGalaxy();
-    if (!ps->initWithTotalParticles(numberOfParticles)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return makeAutoreleasedWith<ParticleGalaxy>([&](ParticleGalaxy* ps) { return ps->initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleGalaxy::initWithTotalParticles(int numberOfParticles) {

@@ -39,23 +39,12 @@ constexpr long long kGlSrcAlpha = 770;
 // ---------------------------------------------------------------- creation
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* ps = new ParticleSystem();
-    if (!ps->initWithFile(plistFile)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return makeAutoreleasedWith<ParticleSystem>([&](ParticleSystem* ps) { return ps->initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
-    auto* ps = new ParticleSystem();
-    if (!ps->initWithTotalParticles(numberOfParticles)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return makeAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem* ps) { return ps->initWithTotalParticles(numberOfParticles); });
 }
 
 ParticleSystem::~ParticleSystem() = default;

@@ -8,15 +8,10 @@
 namespace platform {
 
 namespace {
+// new + second-phase init + autorelease; null when init fails.
 template <class F>
 Scale9Sprite* build(F&& initFn) {
-    auto* s = new Scale9Sprite();
-    if (!initFn(s)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return makeAutoreleasedWith<Scale9Sprite>(std::forward<F>(initFn));
 }
 
 // Two triangles for each of the nine cells of the 4 × 4 grid (row-major, bottom row first).

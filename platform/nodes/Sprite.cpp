@@ -9,13 +9,7 @@ namespace {
 // new + second-phase init + autorelease; null when init fails.
 template <class F>
 Sprite* build(F&& initFn) {
-    auto* s = new Sprite();
-    if (!initFn(s)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return makeAutoreleasedWith<Sprite>(std::forward<F>(initFn));
 }
 const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 } // namespace
