@@ -916,17 +916,18 @@ void registerBoardArt() {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    // locks: each quarter holds one arm of a metal clasp from the centre to its corner
+    // locks: each quarter holds one arm of a metal clasp from the centre to its corner; four quarters
+    // make a lock of 100 units, the size of the bubble it is laid over, so it stays inside its cell
     const std::pair<const char*, std::pair<int, int>> locks[] = {
         {"lock/ul.png", {-1, -1}}, {"lock/ur.png", {1, -1}}, {"lock/bl.png", {-1, 1}}, {"lock/br.png", {1, 1}}};
     for (auto [n, d] : locks) {
         int sx = d.first, sy = d.second;
-        reg(n, 64, 64, [sx, sy](cairo_t* cr, double w, double h) {
+        reg(n, 50, 50, [sx, sy](cairo_t* cr, double w, double h) {
             double ox = sx < 0 ? w : 0, oy = sy < 0 ? h : 0; // the lock's centre is this corner
             // two chain links running from the centre towards the corner, ending in a gold bolt
             double dx = sx * w, dy = sy * h;
             for (int i = 0; i < 2; ++i) {
-                double t0 = 0.08 + i * 0.34, t1 = t0 + 0.4;
+                double t0 = 0.06 + i * 0.3, t1 = t0 + 0.36;
                 double x0 = ox + dx * t0, y0 = oy + dy * t0, x1 = ox + dx * t1, y1 = oy + dy * t1;
                 cairo_save(cr);
                 cairo_translate(cr, (x0 + x1) / 2, (y0 + y1) / 2);
@@ -946,9 +947,9 @@ void registerBoardArt() {
                 cairo_pattern_destroy(p);
                 cairo_restore(cr);
             }
-            double ex = ox + dx * 0.8, ey = oy + dy * 0.8;
-            cairo_arc(cr, ex, ey, w * 0.14, 0, 2 * M_PI);
-            cairo_pattern_t* g = cairo_pattern_create_radial(ex - 3, ey - 3, 1, ex, ey, w * 0.14);
+            double ex = ox + dx * 0.74, ey = oy + dy * 0.74;
+            cairo_arc(cr, ex, ey, w * 0.13, 0, 2 * M_PI);
+            cairo_pattern_t* g = cairo_pattern_create_radial(ex - 2, ey - 2, 1, ex, ey, w * 0.13);
             stop(g, 0, hex(0xfff2a0));
             stop(g, 1, hex(0xe09a00));
             cairo_set_source(cr, g);

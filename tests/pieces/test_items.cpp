@@ -48,6 +48,12 @@ TEST_F(ItemsTest, LockLevelsShowOneOrTwoLayersOfCornerPieces) {
             EXPECT_EQ(piece->getAnchorPoint(), kCornerAnchors[i]);
             EXPECT_EQ(piece->getPosition(), Vec2::ZERO);
         }
+        // The upright layer covers a 100-unit bubble and no more, so a scaled lock stays inside its cell.
+        Rect upright = lock->getChildren()[0]->getBoundingBox();
+        for (std::size_t i = 1; i < 4; ++i) upright = upright.unionWith(lock->getChildren()[i]->getBoundingBox());
+        EXPECT_LE(upright.size.width, 100.f + 1e-3f);
+        EXPECT_LE(upright.size.height, 100.f + 1e-3f);
+        EXPECT_GE(upright.size.width, 80.f);
     }
 }
 
