@@ -72,12 +72,13 @@ std::size_t EventDispatcher::getListenerCount() const {
 
 void EventDispatcher::compact() {
     if (dispatching_) return;
-    auto it = std::remove_if(listeners_.begin(), listeners_.end(), [](EventListener* l) {
-        if (!l->removed_) return false;
-        l->release();
-        return true;
-    });
-    listeners_.erase(it, listeners_.end());
+    // Take the removed listeners out before releasing them: a handler's captures may own a node
+    // whose destructor comes back here.
+    std::vector<EventListener*> kept, removed;
+    kept.reserve(listeners_.size());
+    for (EventListener* l : listeners_) (l->removed_ ? removed : kept).push_back(l);
+    listeners_.swap(kept);
+    for (EventListener* l : removed) l->release();
 }
 
 void EventDispatcher::collect(Node* node, std::vector<Node*>& order) {

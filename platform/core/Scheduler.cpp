@@ -147,12 +147,13 @@ void Scheduler::tick(float dt) {
 }
 
 void Scheduler::compact() {
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](Entry* e) {
-        if (!e->dead) return false;
-        delete e;
-        return true;
-    });
-    entries_.erase(it, entries_.end());
+    // Take the dead entries out before deleting them: a callback's captures may own a node whose
+    // destructor comes back here.
+    std::vector<Entry*> kept, dead;
+    kept.reserve(entries_.size());
+    for (Entry* e : entries_) (e->dead ? dead : kept).push_back(e);
+    entries_.swap(kept);
+    for (Entry* e : dead) delete e;
 }
 
 void Scheduler::clear() {
@@ -181,30 +182,32 @@ void ActionManager::stopSlot(Slot& s) {
     a->release();
 }
 
+// Stopping an action may start others (the list grows): walk it by index, up to its current end.
 void ActionManager::removeAction(Action* action) {
-    for (Slot& s : slots_)
-        if (s.action == action) {
-            stopSlot(s);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].action == action) {
+            stopSlot(slots_[i]);
             break;
         }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (Slot& s : slots_)
-        if (s.action && s.target == target) stopSlot(s);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].action && slots_[i].target == target) stopSlot(slots_[i]);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (Slot& s : slots_)
-        if (s.action && s.target == target && s.action->getTag() == tag) {
-            stopSlot(s);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].action && slots_[i].target == target && slots_[i].action->getTag() == tag) {
+            stopSlot(slots_[i]);
             break;
         }
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    for (Slot& s : slots_)
-        if (s.action && s.target == target && s.action->getTag() == tag) stopSlot(s);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].action && slots_[i].target == target && slots_[i].action->getTag() == tag)
+            stopSlot(slots_[i]);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -241,8 +244,8 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::clear() {
-    for (Slot& s : slots_)
-        if (s.action) stopSlot(s);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].action) stopSlot(slots_[i]);
     if (!updating_) slots_.clear();
 }
 

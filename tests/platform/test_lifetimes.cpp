@@ -310,3 +310,67 @@ TEST_F(LifetimeTest, NodeDestroyedDuringTouchDispatchLosesItsListener) {
     input->touchBegan(1, {1, 1});
     EXPECT_EQ(began, 1);
 }
+
+// ---------------------------------------------------------------- owners held by callbacks
+
+TEST_F(LifetimeTest, TimerCallbackHoldingTheLastReferenceToANodeIsDroppedSafely) {
+    Node* host = Node::create();
+    scene->addChild(host);
+    for (int round = 0; round < 3; ++round) {
+        // Several kept nodes, each with a timer of its own, so that destroying one reshapes the list.
+        for (int i = 0; i < 8; ++i) {
+            RefPtr<Node> kept(MortalNode::create());
+            kept->schedule([](float) {}, 0.5f, "own");
+            host->scheduleOnce([kept](float) {}, 0.01f * float(i + 1), "keep" + std::to_string(i));
+        }
+        frames(30);
+    }
+    EXPECT_EQ(MortalNode::destroyed, 24);
+    EXPECT_EQ(Director::getInstance()->getScheduler()->countForTarget(host), 0u);
+}
+
+TEST_F(LifetimeTest, ListenerHoldingTheLastReferenceToANodeIsDroppedSafely) {
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    Node* host = Node::create();
+    scene->addChild(host);
+    std::vector<EventListenerTouchOneByOne*> ls;
+    for (int i = 0; i < 8; ++i) {
+        RefPtr<Node> kept(MortalNode::create());
+        auto* own = EventListenerTouchOneByOne::create();
+        input->addEventListenerWithSceneGraphPriority(own, kept.get());
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [kept](Touch*, Event*) { return false; };
+        input->addEventListenerWithSceneGraphPriority(l, host);
+        ls.push_back(l);
+    }
+    frames(1);
+    for (auto* l : ls) input->removeEventListener(l);
+    EXPECT_EQ(MortalNode::destroyed, 8);
+    EXPECT_EQ(input->getListenerCount(), 0u);
+}
+
+// An action whose stop starts other actions on its target.
+struct RestartingAction : ActionInterval {
+    static RestartingAction* create() { return makeAutoreleased<RestartingAction>(); }
+    bool init() { return initWithDuration(10.f); }
+    RestartingAction* clone() const override { return create(); }
+    void stop() override {
+        Node* t = target_;
+        ActionInterval::stop();
+        if (t)
+            for (int i = 0; i < 64; ++i) t->runAction(DelayTime::create(1.f));
+    }
+};
+
+TEST_F(LifetimeTest, ActionThatStartsActionsWhenStoppedDoesNotBreakRemoval) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    for (int i = 0; i < 4; ++i) n->runAction(RestartingAction::create());
+    // The actions started while stopping are stopped by the same call: nothing is left running.
+    n->stopAllActions();
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    for (int i = 0; i < 4; ++i) n->runAction(RestartingAction::create());
+    n->removeFromParent();
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    frames(2);
+}
