@@ -52,12 +52,12 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
     case 3:
         setBoard(m, 7, 7, 17, 1);
         layout(m, {
-                      "# # . . . # #",
                       "# . . . . . #",
                       ". . . . . . .",
-                      ". . . # . . .",
                       ". . . . . . .",
                       ". . . . . . .",
+                      ". . . . . . .",
+                      ". 2 2 2 2 2 .",
                       "_ . . . . . _",
                   });
         return true;
@@ -115,9 +115,9 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . P . . P . .",
-                      ". . 4 . . 4 . .",
-                      "x4 x4 4 x4 x4 4 x4 x4",
+                      "x4 x4 P x4 x4 P x4 x4",
+                      "4 4 4 4 4 4 4 4",
+                      "4 4 4 4 4 4 4 4",
                       "4 4 4 4 4 4 4 4",
                       "4 4 4 4 4 4 4 4",
                   });
@@ -328,13 +328,13 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         setBoard(m, 8, 8, 21, 1);
         layout(m, {
                       "# . . . . . . #",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      "4 4 4 4 4 4 4 4",
                       "1 1 1 1 1 1 1 1",
                       "4 4 4 4 4 4 4 4",
                       "1 1 1 1 1 1 1 1",
-                      "_ 4 4 4 4 4 4 _",
+                      "4 4 4 4 4 4 4 4",
+                      "1 1 1 1 1 1 1 1",
+                      "4 4 4 4 4 4 4 4",
+                      "_ 1 1 1 1 1 1 _",
                   });
         colorWeights = {1, 7, 7, 1};
         scoreMultipliers = {3, 1, 1, 2};

@@ -145,9 +145,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 104, 105, 107};
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
-        lockRect(3, 1, 8, 1);
-        lockRect(3, 8, 8, 8);
-        lockCells({101, 108}, 16);
+        lockCells({101, 108}, 22);
         return true;
 
     case 27:
@@ -275,7 +273,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 33:
-        // Every cell but the two pearl spots starts locked.
+        // The edge columns and the top row arrive locked; the pearls come down the middle.
         setBoard(m, 8, 8, 62, 2, 5);
         layout(m, {
                       ". . . P P . . .",
@@ -292,8 +290,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {104, 105};
         bombsAddedDuringGame = {-8001};
         priorityPlacesForTimeBombs = {101, 102, 103, 106, 107, 108};
-        lockRect(2, 1, 8, 8);
-        lockCells({101, 102, 103, 106, 107, 108});
+        lockRect(1, 1, 8, 1);
+        lockRect(1, 8, 8, 8);
+        lockCells({102, 103, 106, 107}, 11);
+        lockCells({201, 208});
         return true;
 
     case 34:
@@ -409,9 +409,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". x4 x4 . . . . .",
                   });
         scoreMultipliers = {1, 1, 1, 2};
-        lockRect(1, 1, 8, 1);
-        lockRect(1, 8, 8, 8);
-        lockCells({101, 102, 107, 108}, 11);
+        lockCells({101, 108}, 30);
         addRegions({155, 264, 376, 483, 156, 263, 377, 482});
         return true;
 
@@ -458,11 +456,11 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . P . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
                       ". . 1 1 1 1 . .",
                       ". . 2 2 2 2 . .",
-                      ". . x1 x1 x1 x1 . .",
-                      ". . x2 x2 x2 x2 . .",
+                      ". . 4 3 4 3 . .",
+                      ". . 4 3 4 3 . .",
+                      ". . 4 3 4 3 . .",
                   });
         colorWeights = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
@@ -565,7 +563,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". 1 1 . 3 3 .",
                       "P 1 1 P 3 3 P",
                       ". 1 1 . 3 3 .",
-                      ". x4 x4 . x2 x2 .",
+                      ". 2 2 . 4 4 .",
                       "4 4 4 1 2 2 2",
                       "4 4 4 3 2 2 2",
                   });

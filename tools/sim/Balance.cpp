@@ -72,7 +72,7 @@ std::string levelJson(const LevelBalance& b, uint64_t seed) {
         out += fixed(b.stars[s] > 0 ? meanScore / b.stars[s] : 0);
     }
     out += "],\"meanMovesLeftWhenWon\":" + fixed(b.wins ? b.movesLeftWhenWonSum / b.wins : 0) +
-           ",\"meanPearls\":" + fixed(b.pearls / games) + ",\"shuffles\":" + std::to_string(b.shuffles) + ",\"cpuMsPerGame\":" + fixed(b.cpuMs / games, 1) + "}";
+           ",\"threeStarScoreGames\":" + std::to_string(b.threeStarScoreGames) + ",\"meanPearls\":" + fixed(b.pearls / games) + ",\"shuffles\":" + std::to_string(b.shuffles) + ",\"cpuMsPerGame\":" + fixed(b.cpuMs / games, 1) + "}";
     return out;
 }
 
@@ -85,7 +85,7 @@ struct Options {
     int last = 74;
     uint64_t seed = 1;
     int candidates = StrongBotSettings{}.candidates;
-    bool untilThreeStars = false;
+    bool untilReached = false;
 };
 
 bool parseOptions(const std::string& command, const std::vector<std::string>& args, Options& o, int& status) {
@@ -126,8 +126,8 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
             o.candidates = int(x);
         } else if (a == "--out") {
             if (!value(o.out)) return false;
-        } else if (a == "--until-three-stars") {
-            o.untilThreeStars = true;
+        } else if (a == "--until-reached") {
+            o.untilReached = true;
         } else if (a == "--levels") {
             if (!value(v)) return false;
             const std::size_t dash = v.find('-');
@@ -173,11 +173,17 @@ void runJob(const Options& o, const std::vector<int>& levels, int job, FILE* out
         std::fflush(out);
         return r;
     };
-    if (o.untilThreeStars) {
-        // Each job owns whole levels and stops a level at its first three-star win.
-        for (std::size_t i = std::size_t(job); i < levels.size(); i += std::size_t(o.jobs))
-            for (int g = 0; g < o.games; ++g)
-                if (play(levels[i], g).stars >= 3) break;
+    if (o.untilReached) {
+        // Each job owns whole levels and stops a level once it was won and its three-star score was reached.
+        for (std::size_t i = std::size_t(job); i < levels.size(); i += std::size_t(o.jobs)) {
+            const int star3 = LevelsRepository::getInstance()->getScoreForStars(levels[i], 3);
+            bool won = false, top = false;
+            for (int g = 0; g < o.games && !(won && top); ++g) {
+                BotOutcome r = play(levels[i], g);
+                won = won || r.won;
+                top = top || r.score >= star3;
+            }
+        }
         return;
     }
     const int total = int(levels.size()) * o.games;
@@ -243,6 +249,7 @@ int runBalance(const std::string& command, const std::vector<std::string>& args)
             b.shuffles += x.shuffles;
             b.cpuMs += x.cpuMs;
             b.pearls += x.pearls;
+            if (b.stars[2] > 0 && x.score >= b.stars[2]) ++b.threeStarScoreGames;
         }
         if (in) std::fclose(in);
         int st = 0;

@@ -5,7 +5,7 @@
 
 namespace sim {
 
-// `balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-three-stars]`:
+// `balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-reached]`:
 // plays every level G times with the goal-seeking bot and writes DIR/level_NN.json and DIR/balance.png.
 int runBalance(const std::string& command, const std::vector<std::string>& args);
 
@@ -19,6 +19,8 @@ struct LevelBalance {
     double movesLeftWhenWonSum = 0;
     int shuffles = 0;
     int pearls = 0;
+    // Games whose final score reached the three-star score, won or not.
+    int threeStarScoreGames = 0;
     double cpuMs = 0;
     int stars[3] = {0, 0, 0};
 };

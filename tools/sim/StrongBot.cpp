@@ -202,6 +202,9 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
     session.start(level, seed, nullptr);
     BotOutcome out;
     Goals goals = readGoals(session.kernel());
+    // Short levels are worth a wider look at every move: about the same work as a long level.
+    const int startMoves = std::max(1, session.kernel()->getNumberOfAllowedTouchesLeft());
+    const int candidates = std::max(std::max(1, settings.candidates), std::min(12, 160 / startMoves));
     std::fflush(nullptr);
     for (int n = 0; n < kMaxMoves && !session.ended(); ++n) {
         GameKernel* k = session.kernel();
@@ -216,7 +219,7 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
         const std::vector<int> locked = k->lockedCells();
         for (std::size_t i = 0; i < moves.size(); ++i) ranked.emplace_back(quickValue(k, goals, locked, moves[i]), i);
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        const std::size_t tried = std::min(ranked.size(), std::size_t(std::max(1, settings.candidates)));
+        const std::size_t tried = std::min(ranked.size(), std::size_t(candidates));
         std::size_t pick = ranked[0].second;
         if (tried > 1) {
             std::vector<std::pair<pid_t, int>> children;

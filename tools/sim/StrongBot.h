@@ -20,7 +20,7 @@ struct BotOutcome {
 
 // Settings of the goal-seeking bot.
 struct StrongBotSettings {
-    // Most candidate moves tried for real on a copy of the game each turn (the rest are ranked out).
+    // Fewest candidate moves tried for real on a copy of the game each turn (short levels try more).
     int candidates = 4;
 };
 

@@ -240,7 +240,7 @@ const Command kCommands[] = {
     {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random] [--step SECONDS]   a JSON summary",
      sim::runBot},
     {"balance",
-     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-three-stars]   "
+     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-reached]   "
      "every level played by the goal-seeking bot: DIR/level_NN.json and DIR/balance.png",
      sim::runBalance},
 };
