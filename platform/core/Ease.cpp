@@ -123,9 +123,14 @@ float bounceEaseInOut(float t) {
     });
 }
 
+namespace {
+// A zero, negative or NaN period would divide by zero: such springs use the usual period.
+double springPeriod(float period, double usual) { return period > 0 ? double(period) : usual; }
+} // namespace
+
 float elasticEaseIn(float t, float period) {
     return withExactEnds(t, [period](double x) {
-        const double p = period;
+        const double p = springPeriod(period, 0.3);
         const double s = p / 4;
         x -= 1;
         return -std::pow(2.0, 10 * x) * std::sin((x - s) * 2 * kPi / p);
@@ -134,7 +139,7 @@ float elasticEaseIn(float t, float period) {
 
 float elasticEaseOut(float t, float period) {
     return withExactEnds(t, [period](double x) {
-        const double p = period;
+        const double p = springPeriod(period, 0.3);
         const double s = p / 4;
         return std::pow(2.0, -10 * x) * std::sin((x - s) * 2 * kPi / p) + 1;
     });
@@ -142,7 +147,7 @@ float elasticEaseOut(float t, float period) {
 
 float elasticEaseInOut(float t, float period) {
     return withExactEnds(t, [period](double x) {
-        const double p = period;
+        const double p = springPeriod(period, 0.45);
         const double s = p / 4;
         x = x * 2 - 1;
         if (x < 0) return -0.5 * std::pow(2.0, 10 * x) * std::sin((x - s) * 2 * kPi / p);

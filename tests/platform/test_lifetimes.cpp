@@ -8,6 +8,7 @@
 #include "platform/backends/NullRenderer.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
+#include "platform/core/Ease.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -373,4 +374,19 @@ TEST_F(LifetimeTest, ActionThatStartsActionsWhenStoppedDoesNotBreakRemoval) {
     n->removeFromParent();
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
     frames(2);
+}
+
+// ---------------------------------------------------------------- curves
+
+TEST(EaseEdges, ElasticCurvesStayFiniteForDegeneratePeriods) {
+    const float periods[] = {0.f, -0.3f, std::numeric_limits<float>::quiet_NaN()};
+    for (float p : periods)
+        for (float t : {0.1f, 0.5f, 0.9f}) {
+            EXPECT_TRUE(std::isfinite(tween::elasticEaseIn(t, p))) << "period " << p << " t " << t;
+            EXPECT_TRUE(std::isfinite(tween::elasticEaseOut(t, p))) << "period " << p << " t " << t;
+            EXPECT_TRUE(std::isfinite(tween::elasticEaseInOut(t, p))) << "period " << p << " t " << t;
+        }
+    // A degenerate period behaves as the usual one.
+    EXPECT_FLOAT_EQ(tween::elasticEaseOut(0.4f, 0.f), tween::elasticEaseOut(0.4f));
+    EXPECT_FLOAT_EQ(tween::elasticEaseInOut(0.4f, -1.f), tween::elasticEaseInOut(0.4f));
 }
