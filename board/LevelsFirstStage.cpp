@@ -327,7 +327,7 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
     case 19:
         setBoard(m, 8, 8, 21, 1);
         layout(m, {
-                      "# . . . . . . #",
+                      "# 1 1 1 1 1 1 #",
                       "1 1 1 1 1 1 1 1",
                       "4 4 4 4 4 4 4 4",
                       "1 1 1 1 1 1 1 1",

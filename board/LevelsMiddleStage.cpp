@@ -137,9 +137,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "3 3 3 3 3 3 3 3",
+                      "2 2 2 2 2 2 2 2",
+                      "3 3 3 3 3 3 3 3",
                   });
         pearlsAddedDuringGame = {-2};
         priorityPlacesForPearls = {102, 104, 105, 107};

@@ -20,6 +20,8 @@ namespace {
 
 // Moves a game may make before it is counted as stuck.
 constexpr int kMaxMoves = 2000;
+// Seconds of virtual time per frame in the forked look-ahead copies.
+constexpr float kLookAheadStep = 0.1f;
 
 // What the level asks for, read once at its start.
 struct Goals {
@@ -228,6 +230,8 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
                 int fd = -1;
                 pid_t pid = forkEvaluation(
                     [&session, &goals, m] {
+                        // The copy runs its clock in long frames: the board ends the same, sooner.
+                        session.step = kLookAheadStep;
                         session.swipe(m.row, m.column, m.direction);
                         return valueOf(session, goals);
                     },
