@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,7 +12,8 @@ bool parseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    // "nan" and "inf" parse as numbers but are no sizes or durations.
+    return end && *end == '\0' && std::isfinite(out);
 }
 
 bool parseInteger(const std::string& text, long long& out) {

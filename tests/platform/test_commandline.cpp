@@ -54,7 +54,8 @@ TEST(CommandLine, BadValuesAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "540"},   {"--size", "0x0"},     {"--seconds", "-1"}, {"--seconds", "abc"},
         {"--seed", "-3"},    {"--seed", "1.5"},     {"--level", "x"},    {"--screenshot"},
-        {"stray"},           {"--size", "540x9x"},
+        {"stray"},           {"--size", "540x9x"},  {"--seconds", "nan"}, {"--seconds", "inf"},
+        {"--size", "nanx960"},
     };
     for (const auto& args : bad) {
         RunOptions o;
