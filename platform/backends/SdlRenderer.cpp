@@ -195,10 +195,17 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     const float s = scale_, ox = offX_, oy = offY_ + dh * scale_;
     batchVerts_.resize(std::size_t(base + vertexCount));
     SDL_Vertex* out = batchVerts_.data() + base;
+    // SDL's software path copies axis-aligned quads as integer rectangles, rounding position and size
+    // apart, which leaves one-pixel seams between neighbours; whole-pixel corners keep them joined.
+    const bool snap = software_;
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         out[i].position.x = ox + v.pos.x * s;
         out[i].position.y = oy - v.pos.y * s;
+        if (snap) {
+            out[i].position.x = std::round(out[i].position.x);
+            out[i].position.y = std::round(out[i].position.y);
+        }
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord.x = v.u;
         out[i].tex_coord.y = v.v;
