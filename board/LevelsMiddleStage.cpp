@@ -558,14 +558,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         // Four blocks of regions that start with their own colour, under locks.
         setBoard(m, 7, 8, 19, 4, 3);
         layout(m, {
-                      ". . . . . . .",
-                      ". . . . . . .",
+                      ". 1 1 1 3 3 .",
                       ". 1 1 . 3 3 .",
+                      "1 1 1 1 3 3 1",
                       "P 1 1 P 3 3 P",
-                      ". 1 1 . 3 3 .",
-                      ". 2 2 . 4 4 .",
-                      "4 4 4 1 2 2 2",
-                      "4 4 4 3 2 2 2",
+                      "1 1 1 1 3 3 1",
+                      "1 4 4 1 2 2 1",
+                      "_ 4 4 1 2 2 _",
+                      "_ 4 4 1 2 2 _",
                   });
         scoreMultipliers = {2, 1, 1, 1};
         lockCells({402, 403, 405, 406, 502, 503, 505, 506, 702, 703, 705, 706, 802, 803, 805, 806});

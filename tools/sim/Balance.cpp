@@ -72,7 +72,7 @@ std::string levelJson(const LevelBalance& b, uint64_t seed) {
         out += fixed(b.stars[s] > 0 ? meanScore / b.stars[s] : 0);
     }
     out += "],\"meanMovesLeftWhenWon\":" + fixed(b.wins ? b.movesLeftWhenWonSum / b.wins : 0) +
-           ",\"threeStarScoreGames\":" + std::to_string(b.threeStarScoreGames) + ",\"meanPearls\":" + fixed(b.pearls / games) + ",\"shuffles\":" + std::to_string(b.shuffles) + ",\"cpuMsPerGame\":" + fixed(b.cpuMs / games, 1) + "}";
+           ",\"bestScore\":" + std::to_string(b.bestScore) + ",\"threeStarScoreGames\":" + std::to_string(b.threeStarScoreGames) + ",\"meanPearls\":" + fixed(b.pearls / games) + ",\"shuffles\":" + std::to_string(b.shuffles) + ",\"cpuMsPerGame\":" + fixed(b.cpuMs / games, 1) + "}";
     return out;
 }
 
@@ -250,6 +250,7 @@ int runBalance(const std::string& command, const std::vector<std::string>& args)
             b.cpuMs += x.cpuMs;
             b.pearls += x.pearls;
             if (b.stars[2] > 0 && x.score >= b.stars[2]) ++b.threeStarScoreGames;
+            b.bestScore = std::max(b.bestScore, x.score);
         }
         if (in) std::fclose(in);
         int st = 0;

@@ -21,6 +21,8 @@ struct LevelBalance {
     int pearls = 0;
     // Games whose final score reached the three-star score, won or not.
     int threeStarScoreGames = 0;
+    // Highest final score of any game.
+    int bestScore = 0;
     double cpuMs = 0;
     int stars[3] = {0, 0, 0};
 };
