@@ -166,6 +166,7 @@ void Director::purge() {
     actionManager_->clear();
     scheduler_->clear();
     dispatcher_->removeAllEventListeners();
+    dispatcher_->dropAllTouches();
     dispatcher_->setEnabled(true);
     runMainThreadQueue();
     AutoreleasePool::drain();

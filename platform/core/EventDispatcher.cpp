@@ -20,7 +20,13 @@ EventListenerKeyboard* EventListenerKeyboard::create() { return makeAutoreleased
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
-    for (Touch* t : touches_) t->release();
+    dropAllTouches();
+}
+
+void EventDispatcher::dropAllTouches() {
+    std::vector<Touch*> down;
+    down.swap(touches_);
+    for (Touch* t : down) t->release();
 }
 
 bool EventDispatcher::admit(EventListener* listener) {

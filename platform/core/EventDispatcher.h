@@ -120,6 +120,8 @@ public:
     void keyReleased(KeyCode key);
     // Fingers currently down.
     std::size_t getActiveTouchCount() const { return touches_.size(); }
+    // Forgets the fingers that are down without telling any listener (for a full teardown).
+    void dropAllTouches();
     std::size_t getListenerCount() const;
 
 private:

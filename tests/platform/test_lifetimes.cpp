@@ -390,3 +390,18 @@ TEST(EaseEdges, ElasticCurvesStayFiniteForDegeneratePeriods) {
     EXPECT_FLOAT_EQ(tween::elasticEaseOut(0.4f, 0.f), tween::elasticEaseOut(0.4f));
     EXPECT_FLOAT_EQ(tween::elasticEaseInOut(0.4f, -1.f), tween::elasticEaseInOut(0.4f));
 }
+
+TEST_F(LifetimeTest, PurgeForgetsFingersThatAreStillDown) {
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    input->addEventListenerWithSceneGraphPriority(l, n);
+    input->touchBegan(0, {1, 1});
+    input->touchBegan(1, {2, 2});
+    ASSERT_EQ(input->getActiveTouchCount(), 2u);
+    Director::getInstance()->purge();
+    EXPECT_EQ(input->getActiveTouchCount(), 0u);
+    EXPECT_EQ(input->getListenerCount(), 0u);
+}
