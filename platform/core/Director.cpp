@@ -1,5 +1,7 @@
 #include "platform/core/Director.h"
 
+#include <cmath>
+
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Renderer.h"
@@ -46,7 +48,8 @@ void Director::replaceSceneWithFade(Scene* scene, float duration, const Color3B&
     scene->retain();
     if (pending_) pending_->release();
     pending_ = scene;
-    pendingFade_ = duration;
+    // A fade that could never end would keep input off for good: such a change is made at once.
+    pendingFade_ = std::isfinite(duration) ? duration : 0.f;
     pendingFadeColor_ = color;
 }
 

@@ -405,3 +405,15 @@ TEST_F(LifetimeTest, PurgeForgetsFingersThatAreStillDown) {
     EXPECT_EQ(input->getActiveTouchCount(), 0u);
     EXPECT_EQ(input->getListenerCount(), 0u);
 }
+
+TEST_F(LifetimeTest, FadeOfNonFiniteLengthDoesNotLockInputForGood) {
+    const float lengths[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -2.f};
+    for (float len : lengths) {
+        Scene* next = Scene::create();
+        Director::getInstance()->replaceSceneWithFade(next, len);
+        frames(2);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), next) << "length " << len;
+        EXPECT_FALSE(Director::getInstance()->isInTransition()) << "length " << len;
+        EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled()) << "length " << len;
+    }
+}
