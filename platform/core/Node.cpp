@@ -42,6 +42,9 @@ void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ :
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child || child == this || child->parent_) return;
+    // A node's own ancestor can't become its child: the tree would turn into a loop.
+    for (const Node* p = parent_; p; p = p->parent_)
+        if (p == child) return;
     child->retain();
     child->parent_ = this;
     insertChild(child, localZOrder);

@@ -133,3 +133,18 @@ TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
     a->release();
     EXPECT_TRUE(b->isRunning());
 }
+
+TEST_F(NodeTest, AnAncestorCannotBecomeAChild) {
+    Node* root = Node::create();
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    leaf->addChild(root);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    // An unrelated node still can be added.
+    Node* other = Node::create();
+    leaf->addChild(other);
+    EXPECT_EQ(other->getParent(), leaf);
+}
