@@ -211,10 +211,10 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
+                      ". . . . . . . .",
                       "3 2 4 1 . . . .",
-                      "1 3 2 4 . . . .",
-                      "1 3 2 4 . . . .",
-                      "1 3 2 4 . . . .",
+                      ". . . . . . . .",
+                      "x3 x2 x4 x1 . . . .",
                   });
         scoreMultipliers = {1, 2, 1, 2};
         bombsAddedDuringGame = {7010};

@@ -228,7 +228,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForTimeBombs = {101, 104, 105, 108};
         lockRect(2, 1, 8, 1);
         lockRect(2, 8, 8, 8);
-        lockCells({101, 108}, 45);
+        lockRect(6, 3, 8, 6);
+        lockCells({101, 108}, 39);
         return true;
 
     case 31:
