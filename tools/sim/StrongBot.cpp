@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "board/CellCodes.h"
 #include "board/LevelsRepository.h"
+#include "platform/core/Log.h"
 
 namespace sim {
 
@@ -248,10 +247,9 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
                 }
             }
         }
-        if (std::getenv("FIZZ_BOT_TRACE"))
-            std::fprintf(stderr, "move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)\n", out.moves, moves[pick].row,
-                         moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
-                         moves[ranked[0].second].column, moves[ranked[0].second].direction);
+        platform::log::print("bot move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)", out.moves, moves[pick].row,
+                             moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
+                             moves[ranked[0].second].column, moves[ranked[0].second].direction);
         session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
         ++out.moves;
     }
