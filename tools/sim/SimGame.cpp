@@ -14,6 +14,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Scene.h"
 #include "platform/services/AudioEngine.h"
+#include "platform/services/FileUtils.h"
 #include "scene/GameNotes.h"
 #include "scene/GameScene.h"
 
@@ -43,6 +44,8 @@ void appendList(std::string& out, const std::vector<int>& list) {
 Session::Session() {
     platform::AudioEngine::useSilentEngine();
     platform::Director::getInstance()->setRenderer(&nullRenderer());
+    // A game without its pictures plays differently (a pearl with no piece never falls): refuse to run.
+    platform::FileUtils::getInstance()->setStrict(true);
 }
 
 Session::~Session() {
@@ -72,6 +75,12 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
         kernel_->setActiveScene(game_);
         kernel_->initGameKernel();
         directTouches_ = true;
+    }
+    const auto& missing = platform::FileUtils::getInstance()->getMissing();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "fizzlemoor-sim: missing asset \"%s\" in %s (build the fizz_assets target)\n",
+                     missing.front().c_str(), platform::FileUtils::getInstance()->getAssetsPath().c_str());
+        std::exit(2);
     }
     settle();
 }
