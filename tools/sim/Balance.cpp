@@ -16,43 +16,12 @@
 
 #include "board/LevelsRepository.h"
 #include "tools/sim/SimGame.h"
+#include "tools/sim/SimUtil.h"
 #include "tools/sim/StrongBot.h"
 
 namespace sim {
 
 namespace {
-
-int fail(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "fizzlemoor-sim %s: %s\n", command.c_str(), message.c_str());
-    return 2;
-}
-
-bool parseWhole(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
-// Processor seconds of this process and of its finished children (the bot's forked look-aheads).
-double cpuSecondsWithChildren() {
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        struct rusage u {};
-        getrusage(who, &u);
-        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
-}
-
-std::string fixed(double v, int digits = 3) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-    return buf;
-}
 
 // The report of one level as JSON.
 std::string levelJson(const LevelBalance& b, uint64_t seed) {
@@ -165,9 +134,9 @@ void runJob(const Options& o, const std::vector<int>& levels, int job, FILE* out
     settings.candidates = o.candidates;
     Session session;
     auto play = [&](int level, int game) {
-        const double c0 = cpuSecondsWithChildren();
+        const double c0 = cpuSeconds(true);
         BotOutcome r = playStrongGame(session, level, o.seed + uint64_t(game) * 7919u + uint64_t(level), settings);
-        const double ms = (cpuSecondsWithChildren() - c0) * 1000.0;
+        const double ms = (cpuSeconds(true) - c0) * 1000.0;
         std::fprintf(out, "%d %d %d %d %d %d %d %.3f %d\n", level, game, r.won ? 1 : 0, r.stars, r.score, r.movesLeft,
                      r.shuffles, ms, r.pearls);
         std::fflush(out);

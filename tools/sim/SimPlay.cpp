@@ -16,25 +16,11 @@
 #include "board/BoardText.h"
 #include "board/LevelsRepository.h"
 #include "tools/sim/SimGame.h"
+#include "tools/sim/SimUtil.h"
 
 namespace sim {
 
 namespace {
-
-int fail(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "fizzlemoor-sim %s: %s\n", command.c_str(), message.c_str());
-    return 2;
-}
-
-bool parseWhole(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
 
 bool knownLevel(long long level) {
     for (int l : LevelsRepository::getCatalogueLevels())
@@ -136,12 +122,6 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
     return true;
 }
 
-double cpuSeconds() {
-    struct rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // The result of one bot game.
 struct GameResult {
     bool won = false;
@@ -182,12 +162,6 @@ GameResult playOneGame(Session& session, int level, uint64_t seed, bool greedy) 
     r.movesLeft = k->getNumberOfAllowedTouchesLeft();
     r.shuffles = k->getShuffleCount();
     return r;
-}
-
-std::string formatDouble(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
 }
 
 } // namespace
@@ -320,9 +294,9 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
     std::printf("{\"level\":%lld,\"games\":%d,\"policy\":\"%s\",\"seed\":%llu,\"winRate\":%s,\"starsHistogram\":[%d,%d,%d,%d],"
                 "\"meanScore\":%s,\"meanMovesLeft\":%s,\"shuffles\":%d,\"cpuMsPerGame\":%s}\n",
                 o.level, games, o.policy.c_str(), static_cast<unsigned long long>(seed),
-                formatDouble(double(wins) / games).c_str(), histogram[0], histogram[1], histogram[2], histogram[3],
-                formatDouble(scoreSum / games).c_str(), formatDouble(movesSum / games).c_str(), shuffles,
-                formatDouble(cpu * 1000.0 / games).c_str());
+                fixed(double(wins) / games).c_str(), histogram[0], histogram[1], histogram[2], histogram[3],
+                fixed(scoreSum / games).c_str(), fixed(movesSum / games).c_str(), shuffles,
+                fixed(cpu * 1000.0 / games).c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

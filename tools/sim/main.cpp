@@ -12,8 +12,11 @@
 #include "platform/core/Random.h"
 #include "tools/sim/Balance.h"
 #include "tools/sim/SimGame.h"
+#include "tools/sim/SimUtil.h"
 
 namespace {
+
+using sim::fail;
 
 const char* const kToolName = "fizzlemoor-sim";
 
@@ -107,23 +110,6 @@ private:
     bool pendingNewline_ = false;
 };
 
-// Prints one error line for a subcommand and gives the failing exit status.
-int fail(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "%s %s: %s\n", kToolName, command.c_str(), message.c_str());
-    return 2;
-}
-
-// Parses a whole decimal number; false when the text is not one.
-bool parseInteger(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
 // Options shared by the subcommands.
 struct CommonOptions {
     uint64_t seed = 1;
@@ -140,7 +126,7 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
                 status = fail(command, "--seed needs a value");
                 return false;
             }
-            if (!parseInteger(args[i + 1], v) || v < 0) {
+            if (!sim::parseWhole(args[i + 1], v) || v < 0) {
                 status = fail(command, "--seed needs a whole number of 0 or more, got '" + args[i + 1] + "'");
                 return false;
             }
