@@ -114,8 +114,8 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      "x4 x4 P x4 x4 P x4 x4",
+                      "x4 4 x4 4 x4 4 x4 4",
+                      "4 P 4 4 P 4 4 P",
                       "4 4 4 4 4 4 4 4",
                       "4 4 4 4 4 4 4 4",
                       "4 4 4 4 4 4 4 4",

@@ -559,18 +559,18 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         // Four blocks of regions that start with their own colour, under locks.
         setBoard(m, 7, 8, 19, 4, 3);
         layout(m, {
-                      ". 1 1 1 3 3 .",
-                      ". 1 1 . 3 3 .",
-                      "1 1 1 1 3 3 1",
-                      "P 1 1 P 3 3 P",
-                      "1 1 1 1 3 3 1",
-                      "1 4 4 1 2 2 1",
-                      "_ 4 4 1 2 2 _",
-                      "_ 4 4 1 2 2 _",
+                      "1 1 1 1 1 1 1",
+                      "1 1 1 1 1 1 1",
+                      "P 1 1 1 3 3 P",
+                      "1 1 1 P 3 3 1",
+                      "1 1 1 2 3 3 1",
+                      "1 # 1 4 2 2 1",
+                      "1 4 4 2 2 2 1",
+                      "1 4 4 4 2 2 1",
                   });
         scoreMultipliers = {2, 1, 1, 1};
         lockCells({402, 403, 405, 406, 502, 503, 505, 506, 702, 703, 705, 706, 802, 803, 805, 806});
-        lockCells({102, 103, 105, 106});
+        lockCells({101, 107, 201, 207});
         addRegions({142, 472, 345, 275, 143, 473, 346, 276, 152, 482, 355, 285, 153, 483, 356, 286});
         return true;
 

@@ -29,10 +29,9 @@ constexpr bool kSanitized = false;
 // Levels of the map the player can reach.
 constexpr int kFirstLevel = 0;
 constexpr int kLastLevel = 61;
-// Levels the bot rarely finishes: 29 (its given layout) is won about five times in a hundred, so only its
-// three-star score is asked for; 48's three-star score is beyond the bot, so only a win is asked for.
+// The level the bot rarely finishes: 29 (its given layout) is won about five times in a hundred, so only its
+// three-star score is asked for.
 constexpr int kOnlyTopScore = 29;
-constexpr int kOnlyWin = 48;
 // Games per level at most; a level stops once it was won and its three-star score was reached.
 constexpr int kGamesPerLevel = 8;
 
@@ -84,9 +83,7 @@ TEST(LevelBalance, EveryPlayableLevelIsWonAndReachesItsThreeStarScore) {
         if (level != kOnlyTopScore) {
             EXPECT_GT(wins, 0) << "never won in " << games << " games";
         }
-        if (level != kOnlyWin) {
-            EXPECT_GT(topScores, 0) << "the three-star score was never reached in " << games << " games";
-        }
+        EXPECT_GT(topScores, 0) << "the three-star score was never reached in " << games << " games";
     }
     std::filesystem::remove_all(out);
     std::filesystem::remove(out + ".log");
