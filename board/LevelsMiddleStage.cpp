@@ -380,16 +380,17 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 39:
+        // Blue falls from the top onto a red floor; green and yellow wait above the red row.
         setBoard(m, 8, 8, 55, 3);
         layout(m, {
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . 3 3 2 2 . .",
+                      "4 4 3 3 2 2 4 4",
+                      "4 4 3 3 2 2 4 4",
+                      "1 4 4 4 4 4 4 1",
+                      ". . 4 4 4 4 . .",
                       ". 4 4 4 4 4 4 .",
-                      "_ 1 1 1 2 2 2 _",
+                      ". 1 3 3 2 2 1 .",
+                      ". 4 1 1 1 1 4 .",
+                      "_ 1 1 1 1 1 1 _",
                   });
         colorWeights = {2, 1, 1, 1};
         scoreMultipliers = {1, 1, 2, 1};
