@@ -380,7 +380,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 39:
-        // Blue falls from the top onto a red floor; green and yellow wait above the red row.
+        // Colour 4 rains from the top onto a floor of colour 1; colours 3 and 2 wait just above their cells.
         setBoard(m, 8, 8, 55, 3);
         layout(m, {
                       "4 4 3 3 2 2 4 4",
