@@ -157,6 +157,10 @@ public:
     bool AddAnItemToAnEmptyRandomSpot(int code);
     // Writes an item code into a random empty priority spot of its kind; false when none is empty.
     bool AddAnItemToAnEmptyPrioritySpot(int code);
+    // Writes an item code into one of the given empty cells, picked at random; false when there are none.
+    bool placeItemInOneOf(const std::vector<int>& emptyKeys, int code);
+    // Adds one pearl (a priority spot when the level names some); true when it counts as added.
+    bool addPearlNow();
     // Creators of pieces; each returns its drop duration.
     float DropNewBubble(int color, int row, int column);
     float DropNewPearl(int row, int column);

@@ -110,11 +110,7 @@ bool GameKernel::AddAnItemToAnEmptyRandomSpot(int code) {
         log::print("Couln't find a place for adding new item");
         return false;
     }
-    const int key = empty[std::size_t(Random::game().mod(long(empty.size())))];
-    const int r = cell::keyRow(key), c = cell::keyColumn(key);
-    cellRef(r, c) = code;
-    pieceRef(r, c) = nullptr;
-    return true;
+    return placeItemInOneOf(empty, code);
 }
 
 bool GameKernel::AddAnItemToAnEmptyPrioritySpot(int code) {
@@ -124,11 +120,24 @@ bool GameKernel::AddAnItemToAnEmptyPrioritySpot(int code) {
         const int r = cell::keyRow(key), c = cell::keyColumn(key);
         if (inside(r, c) && cellAt(r, c) == cell::kEmpty) empty.push_back(key);
     }
-    if (empty.empty()) return false;
-    const int key = empty[std::size_t(Random::game().mod(long(empty.size())))];
+    return placeItemInOneOf(empty, code);
+}
+
+bool GameKernel::placeItemInOneOf(const std::vector<int>& emptyKeys, int code) {
+    if (emptyKeys.empty()) return false;
+    const int key = emptyKeys[std::size_t(Random::game().mod(long(emptyKeys.size())))];
     const int r = cell::keyRow(key), c = cell::keyColumn(key);
     cellRef(r, c) = code;
     pieceRef(r, c) = nullptr;
+    return true;
+}
+
+bool GameKernel::addPearlNow() {
+    // A random-spot pearl counts as added even when no cell is empty; a priority-spot one only when placed.
+    if (!pearlSpots_.empty() && !AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) return false;
+    if (pearlSpots_.empty()) AddAnItemToAnEmptyRandomSpot(cell::kPearl);
+    ++pearlsIntroduced_;
+    pearlAdded_ = true;
     return true;
 }
 
@@ -145,16 +154,7 @@ void GameKernel::CheckForAddingItems(float) {
         if (pearlPlan_[0] >= 1) {
             for (int& entry : pearlPlan_) {
                 if (entry != m) continue;
-                if (pearlSpots_.empty()) {
-                    AddAnItemToAnEmptyRandomSpot(cell::kPearl);
-                    ++pearlsIntroduced_;
-                    pearlAdded_ = true;
-                } else if (AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) {
-                    ++pearlsIntroduced_;
-                    pearlAdded_ = true;
-                } else {
-                    entry = m - 1;
-                }
+                if (!addPearlNow()) entry = m - 1;
             }
         } else {
             const int n = -pearlPlan_[0];
@@ -206,15 +206,8 @@ void GameKernel::AddDelayedItems() {
             ++i;
             continue;
         }
-        if (pearlSpots_.empty()) {
-            // Like a planned pearl, a random-spot pearl counts as added even when no cell is empty.
-            AddAnItemToAnEmptyRandomSpot(cell::kPearl);
-            ++pearlsIntroduced_;
-            pearlAdded_ = true;
-        } else if (AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) {
-            ++pearlsIntroduced_;
-            pearlAdded_ = true;
-        }
+        // Like a planned pearl (see addPearlNow).
+        addPearlNow();
         if (pearlAdded_)
             delayedPearls_.erase(delayedPearls_.begin() + long(i));
         else
