@@ -150,15 +150,26 @@ TEST(SimBot, SummaryIsTheSameWithForkedJobs) {
     SimRun two = sim("bot --level 49 --games 4 --seed 5 --jobs 2");
     ASSERT_EQ(one.status, 0) << one.err;
     ASSERT_EQ(two.status, 0) << two.err;
-    for (const char* f : {"winRate", "starsHistogram", "meanScore", "meanMovesLeft", "shuffles"}) {
+    for (const char* f : {"winRate", "starsHistogram", "meanScore", "meanMovesLeftWhenWon", "shuffles"}) {
         EXPECT_NE(field(one.out, f), "") << f;
         EXPECT_EQ(field(one.out, f), field(two.out, f)) << f;
     }
     EXPECT_NE(field(one.out, "cpuMsPerGame"), "");
-    EXPECT_EQ(field(one.out, "meanMovesLeft"), "0.000"); // a score-only level plays every move
+    EXPECT_EQ(field(one.out, "meanMovesLeftWhenWon"), "0.000"); // a score-only level plays every move
     SimRun random = sim("bot --level 49 --games 4 --seed 5 --policy random");
     ASSERT_EQ(random.status, 0) << random.err;
     EXPECT_NE(field(random.out, "meanScore"), field(one.out, "meanScore"));
+}
+
+// The moves left when a pearl level's goals are met used to be read after the bonus had spent them,
+// so every report said 0.
+TEST(SimBot, StrongPolicyReportsMovesLeftWhenTheGoalsWereMet) {
+    SimRun strong = sim("bot --level 6 --games 3 --seed 3 --policy strong");
+    ASSERT_EQ(strong.status, 0) << strong.err;
+    EXPECT_EQ(field(strong.out, "policy"), "\"strong\"");
+    EXPECT_GT(std::stod(field(strong.out, "winRate")), 0.0);
+    EXPECT_GT(std::stod(field(strong.out, "meanMovesLeftWhenWon")), 0.0);
+    EXPECT_LT(std::stod(field(strong.out, "meanMovesLeftWhenWon")), 13.0);
 }
 
 } // namespace

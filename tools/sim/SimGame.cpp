@@ -69,6 +69,7 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
     scene_->addChild(game_, 10);
     if (GameNotes* notes = GameNotes::create()) scene_->addChild(notes, 11);
     directTouches_ = false;
+    movesLeftAtGoals_ = -1;
     if (!game_->getChildByTag(GameScene::kKernelTag)) {
         // A scene that does not host the kernel itself: start the level the way it would.
         game_->addChild(kernel_, 0, GameScene::kKernelTag);
@@ -85,12 +86,17 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
     settle();
 }
 
+void Session::frame() {
+    platform::Director::getInstance()->mainLoop(step, false);
+    if (movesLeftAtGoals_ < 0 && (kernel_->isBonusPhase() || kernel_->isWon()))
+        movesLeftAtGoals_ = kernel_->getNumberOfAllowedTouchesLeft();
+}
+
 bool Session::settle() {
-    platform::Director* d = platform::Director::getInstance();
-    d->mainLoop(step, false);
+    frame();
     for (float t = 0; t < kSettleLimit; t += step) {
         if (kernel_->isReadyForInput() || kernel_->isGameOver()) return true;
-        d->mainLoop(step, false);
+        frame();
     }
     return false;
 }
@@ -120,13 +126,12 @@ bool Session::swipe(int row, int column, int direction) {
     case GameKernel::kRight: by = {t, 0}; break;
     default: break;
     }
-    platform::Director* d = platform::Director::getInstance();
     touch(0, start);
-    d->mainLoop(step, false);
+    frame();
     touch(1, start + by * 0.5f);
-    d->mainLoop(step, false);
+    frame();
     touch(1, start + by);
-    d->mainLoop(step, false);
+    frame();
     const int movesBefore = kernel_->getNumberOfAllowedTouchesLeft();
     touch(2, start + by);
     const bool started = kernel_->isActionInProcess();

@@ -16,7 +16,7 @@ namespace sim {
 
 // `play --level N [--seed S] [--board FILE] [--moves "R C D;..."] [--step SECONDS]`.
 int runPlay(const std::string& command, const std::vector<std::string>& args);
-// `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random] [--step SECONDS]`.
+// `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS]`.
 int runBot(const std::string& command, const std::vector<std::string>& args);
 
 // One level played headless through the game scene on the virtual clock.
@@ -38,6 +38,8 @@ public:
     bool ended() const;
     // Stars earned by the current score.
     int stars() const;
+    // Moves that were left when the level's goals were met (the bonus then spends them); -1 before.
+    int movesLeftAtGoals() const { return movesLeftAtGoals_; }
     // One JSON line describing the board after a move (0 for the start).
     std::string snapshot(int move, int moveScore) const;
     GameKernel* kernel() const { return kernel_; }
@@ -47,11 +49,14 @@ public:
 
 private:
     void touch(int phase, const platform::Vec2& p);
+    // Advances one frame and notes the moves left the first time the goals are met.
+    void frame();
 
     platform::Scene* scene_ = nullptr;
     GameScene* game_ = nullptr;
     GameKernel* kernel_ = nullptr;
     bool directTouches_ = false;
+    int movesLeftAtGoals_ = -1;
 };
 
 // Parses a move list "R C D;R C D"; false with a message on a malformed entry.

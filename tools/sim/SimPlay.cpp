@@ -17,6 +17,7 @@
 #include "board/LevelsRepository.h"
 #include "tools/sim/SimGame.h"
 #include "tools/sim/SimUtil.h"
+#include "tools/sim/StrongBot.h"
 
 namespace sim {
 
@@ -102,8 +103,8 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
             o.jobs = n;
         } else if (bot && a == "--policy") {
             if (!value(o.policy)) return false;
-            if (o.policy != "greedy" && o.policy != "random") {
-                status = fail(command, "--policy is greedy or random, got '" + o.policy + "'");
+            if (o.policy != "greedy" && o.policy != "random" && o.policy != "strong") {
+                status = fail(command, "--policy is greedy, random or strong, got '" + o.policy + "'");
                 return false;
             }
         } else {
@@ -134,7 +135,12 @@ struct GameResult {
 // Moves a bot game may make before it is counted as stuck.
 constexpr int kMaxBotMoves = 2000;
 
-GameResult playOneGame(Session& session, int level, uint64_t seed, bool greedy) {
+GameResult playOneGame(Session& session, int level, uint64_t seed, const std::string& policy) {
+    if (policy == "strong") {
+        const BotOutcome b = playStrongGame(session, level, seed);
+        return {b.won, b.stars, b.score, b.movesLeft, b.shuffles};
+    }
+    const bool greedy = policy == "greedy";
     session.start(level, seed, nullptr);
     std::mt19937_64 choice(seed ^ 0x9e3779b97f4a7c15ULL);
     for (int n = 0; n < kMaxBotMoves && !session.ended(); ++n) {
@@ -159,7 +165,7 @@ GameResult playOneGame(Session& session, int level, uint64_t seed, bool greedy) 
     r.won = k->isWon();
     r.stars = r.won ? session.stars() : 0;
     r.score = k->currentScore();
-    r.movesLeft = k->getNumberOfAllowedTouchesLeft();
+    r.movesLeft = r.won ? std::max(0, session.movesLeftAtGoals()) : k->getNumberOfAllowedTouchesLeft();
     r.shuffles = k->getShuffleCount();
     return r;
 }
@@ -216,18 +222,17 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
     int status = 0;
     if (!parseOptions(command, args, true, o, status)) return status;
     const uint64_t seed = o.hasSeed ? o.seed : uint64_t(std::time(nullptr));
-    const bool greedy = o.policy == "greedy";
     const int games = int(o.games);
     const int jobs = int(std::min<long long>(o.jobs, games));
 
     std::vector<GameResult> results(static_cast<std::size_t>(games));
     double cpu = 0;
     if (jobs <= 1) {
-        const double c0 = cpuSeconds();
+        const double c0 = cpuSeconds(true);
         Session session;
         session.step = o.step;
-        for (int g = 0; g < games; ++g) results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), greedy);
-        cpu = cpuSeconds() - c0;
+        for (int g = 0; g < games; ++g) results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+        cpu = cpuSeconds(true) - c0;
     } else {
         // The platform's singletons are not thread-safe: each job is a forked process that plays
         // every jobs-th game and writes one line per game, then its processor time, to a pipe.
@@ -241,16 +246,16 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
             if (pid == 0) {
                 close(fds[0]);
                 FILE* out = fdopen(fds[1], "w");
-                const double c0 = cpuSeconds();
+                const double c0 = cpuSeconds(true);
                 {
                     Session session;
                     session.step = o.step;
                     for (int g = j; g < games; g += jobs) {
-                        GameResult r = playOneGame(session, int(o.level), seed + uint64_t(g), greedy);
+                        GameResult r = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
                         std::fprintf(out, "%d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles);
                     }
                 }
-                std::fprintf(out, "cpu %.6f\n", cpuSeconds() - c0);
+                std::fprintf(out, "cpu %.6f\n", cpuSeconds(true) - c0);
                 std::fclose(out);
                 _exit(0);
             }
@@ -288,14 +293,14 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
         wins += r.won ? 1 : 0;
         histogram[std::clamp(r.stars, 0, 3)] += 1;
         scoreSum += r.score;
-        movesSum += r.movesLeft;
+        if (r.won) movesSum += r.movesLeft;
         shuffles += r.shuffles;
     }
     std::printf("{\"level\":%lld,\"games\":%d,\"policy\":\"%s\",\"seed\":%llu,\"winRate\":%s,\"starsHistogram\":[%d,%d,%d,%d],"
-                "\"meanScore\":%s,\"meanMovesLeft\":%s,\"shuffles\":%d,\"cpuMsPerGame\":%s}\n",
+                "\"meanScore\":%s,\"meanMovesLeftWhenWon\":%s,\"shuffles\":%d,\"cpuMsPerGame\":%s}\n",
                 o.level, games, o.policy.c_str(), static_cast<unsigned long long>(seed),
                 fixed(double(wins) / games).c_str(), histogram[0], histogram[1], histogram[2], histogram[3],
-                fixed(scoreSum / games).c_str(), fixed(movesSum / games).c_str(), shuffles,
+                fixed(scoreSum / games).c_str(), fixed(wins ? movesSum / wins : 0).c_str(), shuffles,
                 fixed(cpu * 1000.0 / games).c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

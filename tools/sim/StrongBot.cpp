@@ -257,7 +257,7 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
     out.won = k->isWon();
     out.stars = out.won ? session.stars() : 0;
     out.score = k->currentScore();
-    out.movesLeft = k->getNumberOfAllowedTouchesLeft();
+    out.movesLeft = out.won ? std::max(0, session.movesLeftAtGoals()) : k->getNumberOfAllowedTouchesLeft();
     out.shuffles = k->getShuffleCount();
     out.pearls = k->getPearlsCollected();
     out.goals = k->getAchievedGoals();
