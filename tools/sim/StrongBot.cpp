@@ -12,6 +12,7 @@
 #include "board/CellCodes.h"
 #include "board/LevelsRepository.h"
 #include "platform/core/Log.h"
+#include "scene/ColorTile.h"
 
 namespace sim {
 
@@ -169,7 +170,10 @@ double valueOf(const Session& session, const Goals& g) {
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c) {
                 const int code = k->codeAt(r, c);
-                if (cell::isColorTile(code)) passes += cell::colorTilePasses(code);
+                if (!cell::isColorTile(code)) continue;
+                // A pass counts the tile piece down; its cell code keeps the starting count.
+                const auto* tile = dynamic_cast<const ColorTile*>(k->GetBubbleFromMatrix(r, c));
+                passes += tile ? tile->getNumberOfMovesLeft() : cell::colorTilePasses(code);
             }
         v -= 5.0 * passes;
     }
