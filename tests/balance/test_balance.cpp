@@ -89,4 +89,40 @@ TEST(LevelBalance, EveryPlayableLevelIsWonAndReachesItsThreeStarScore) {
     std::filesystem::remove(out + ".log");
 }
 
+// A decimal member of a one-line JSON object (-1 when missing).
+double decimal(const std::string& json, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(json, m, std::regex("\"" + name + "\":(-?[0-9.]+)")) ? std::stod(m[1].str()) : -1;
+}
+
+TEST(LevelBalance, SummaryGivesEachStagesMeanWinRateAndLevelsTheMovesLeftAtTheirGoals) {
+    if (kSanitized) GTEST_SKIP() << "full games of the goal-seeking bot are too slow under the sanitizers";
+    const std::string out = std::string(FIZZ_BINARY_DIR) + "/balance-summary-" + std::to_string(getpid());
+    std::filesystem::remove_all(out);
+    const std::string cmd = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor-sim balance --games 3 --levels 5-8 --seed 4 --jobs 2 --out " +
+                            out + " > " + out + ".log 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string log = readFile(out + ".log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("\"stageWinRates\":\\[([^\\]]*)\\]"))) << log;
+    const std::string rates = m[1].str();
+    // Levels 5 to 7 are the first stage, level 8 opens the second; the other stages have no level here.
+    auto winRate = [&](int level) {
+        const std::string json = readFile(out + "/level_0" + std::to_string(level) + ".json");
+        return double(field(json, "wins")) / double(field(json, "games"));
+    };
+    const double first = (winRate(5) + winRate(6) + winRate(7)) / 3;
+    const double second = winRate(8);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.3f,%.3f,null,null,null,null", first, second);
+    EXPECT_EQ(rates, expected);
+    // Level 6 asks for two pearls in 13 moves: the bot meets it with moves to spare, which the bonus then spends.
+    const double spare = decimal(readFile(out + "/level_06.json"), "meanMovesLeftWhenWon");
+    EXPECT_GT(spare, 0.0);
+    EXPECT_LT(spare, 13.0);
+    std::filesystem::remove_all(out);
+    std::filesystem::remove(out + ".log");
+}
+
 } // namespace

@@ -248,9 +248,12 @@ int runBalance(const std::string& command, const std::vector<std::string>& args)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const std::string plot = (std::filesystem::path(o.out) / "balance.png").string();
     if (!drawBalancePlot(all, plot)) return fail(command, "cannot draw '" + plot + "'");
-    std::printf("{\"levels\":%d,\"games\":%d,\"jobs\":%d,\"wallSeconds\":%s,\"cpuMsPerGame\":%s,\"plot\":\"%s\"}\n",
+    std::string stages;
+    for (double r : stageWinRates(all)) stages += (stages.empty() ? "" : ",") + (r < 0 ? std::string("null") : fixed(r));
+    std::printf("{\"levels\":%d,\"games\":%d,\"jobs\":%d,\"wallSeconds\":%s,\"cpuMsPerGame\":%s,"
+                "\"stageWinRates\":[%s],\"plot\":\"%s\"}\n",
                 int(all.size()), games, o.jobs, fixed(wall, 1).c_str(), fixed(games ? cpuMs / games : 0, 1).c_str(),
-                plot.c_str());
+                stages.c_str(), plot.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -27,6 +27,12 @@ struct LevelBalance {
     int stars[3] = {0, 0, 0};
 };
 
+// Index 0..5 of the map stage a level belongs to (stages follow the board backgrounds).
+int stageOfLevel(int level);
+
+// Mean win rate of the levels of each stage present in the list (-1 for a stage without levels).
+std::vector<double> stageWinRates(const std::vector<LevelBalance>& levels);
+
 // Draws the win rate and the stars of every level, coloured by stage, into a PNG; false on failure.
 bool drawBalancePlot(const std::vector<LevelBalance>& levels, const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/backends/SdlRenderer.h"
@@ -37,9 +38,8 @@ const Stage kStages[] = {
 };
 
 Color4F stageColour(int level) {
-    for (const Stage& s : kStages)
-        if (level >= s.first && level <= s.last) return s.colour;
-    return Color4F(0.5f, 0.5f, 0.5f, 1);
+    const int s = stageOfLevel(level);
+    return s < 0 ? Color4F(0.5f, 0.5f, 0.5f, 1) : kStages[s].colour;
 }
 
 platform::Label* text(platform::Node* parent, const std::string& s, float size, const Vec2& at, const Vec2& anchor,
@@ -54,6 +54,26 @@ platform::Label* text(platform::Node* parent, const std::string& s, float size, 
 }
 
 } // namespace
+
+int stageOfLevel(int level) {
+    for (int i = 0; i < int(std::size(kStages)); ++i)
+        if (level >= kStages[i].first && level <= kStages[i].last) return i;
+    return -1;
+}
+
+std::vector<double> stageWinRates(const std::vector<LevelBalance>& levels) {
+    std::vector<double> sum(std::size(kStages), 0.0);
+    std::vector<int> count(std::size(kStages), 0);
+    for (const LevelBalance& b : levels) {
+        const int s = stageOfLevel(b.level);
+        if (s < 0 || b.games <= 0) continue;
+        sum[std::size_t(s)] += double(b.wins) / b.games;
+        count[std::size_t(s)] += 1;
+    }
+    std::vector<double> out;
+    for (std::size_t i = 0; i < sum.size(); ++i) out.push_back(count[i] ? sum[i] / count[i] : -1.0);
+    return out;
+}
 
 bool drawBalancePlot(const std::vector<LevelBalance>& levels, const std::string& path) {
     using namespace platform;
@@ -106,6 +126,23 @@ bool drawBalancePlot(const std::vector<LevelBalance>& levels, const std::string&
             if (b.level % 5 == 0 || n <= 20)
                 text(scene, std::to_string(b.level), 14, Vec2(x(i), bottom - 6), Vec2(0.5f, 1));
         }
+        // Each stage's mean win rate: a white line across its bars, its value above the line's end.
+        const std::vector<double> means = stageWinRates(levels);
+        for (int s = 0; s < int(means.size()); ++s) {
+            if (means[std::size_t(s)] < 0) continue;
+            int firstIndex = -1, lastIndex = -1;
+            for (int i = 0; i < int(levels.size()); ++i)
+                if (stageOfLevel(levels[std::size_t(i)].level) == s) {
+                    if (firstIndex < 0) firstIndex = i;
+                    lastIndex = i;
+                }
+            const float y = yRate(means[std::size_t(s)]);
+            const float x0 = x(firstIndex) - slot * 0.5f, x1 = x(lastIndex) + slot * 0.5f;
+            g->drawSegment(Vec2(x0, y), Vec2(x1, y), 1.5f, Color4F(1, 1, 1, 0.9f));
+            text(scene, std::to_string(int(means[std::size_t(s)] * 100 + 0.5)) + "%", 14, Vec2((x0 + x1) / 2, y + 4),
+                 Vec2(0.5f, 0));
+        }
+
         // Mean stars: a gold line through dots.
         const Color4F gold(0.98f, 0.84f, 0.35f, 1);
         for (int i = 0; i < n && i < int(levels.size()); ++i) {
@@ -145,7 +182,10 @@ bool drawBalancePlot(const std::vector<LevelBalance>& levels, const std::string&
         lx += 230;
         g->drawSegment(Vec2(lx, ly2), Vec2(lx + 16, ly2), 1.5f, gold);
         g->drawDot(Vec2(lx + 8, ly2), 3.5f, gold);
-        text(scene, "dots: mean stars (right axis)", 15, Vec2(lx + 22, ly2), Vec2(0, 0.5f));
+        platform::Label* dots = text(scene, "dots: mean stars (right axis)", 15, Vec2(lx + 22, ly2), Vec2(0, 0.5f));
+        lx += 22 + (dots ? dots->getContentSize().width : 220) + 30;
+        g->drawSegment(Vec2(lx, ly2), Vec2(lx + 16, ly2), 1.5f, Color4F(1, 1, 1, 0.9f));
+        text(scene, "line: stage mean win rate", 15, Vec2(lx + 22, ly2), Vec2(0, 0.5f));
 
         d->drawScene();
         Image image;
