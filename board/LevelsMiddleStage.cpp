@@ -42,29 +42,31 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 1, 2, 1};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {7010, 7020, 7030};
-        lockRect(5, 1, 8, 2);
-        lockRect(5, 7, 8, 8);
-        lockCells({101, 102, 107, 108}, 4);
+        lockRect(7, 1, 8, 1);
+        lockRect(7, 8, 8, 8);
+        lockCells({101, 108}, 4);
+        lockCells({801, 808}, 10);
         return true;
 
     case 22:
         setBoard(m, 8, 8, 38, 2, 5);
         layout(m, {
-                      ". . P B5 . P . .",
+                      ". . P . . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . 4 . . 1 . .",
+                      ". . 4 . . 1 . .",
+                      ". . 4 . . 1 . .",
+                      ". . 4 . . 1 . .",
                   });
         scoreMultipliers = {2, 1, 1, 2};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {-5001};
-        lockRect(4, 1, 8, 2);
-        lockRect(4, 7, 8, 8);
-        lockCells({101, 102, 107, 108}, 5);
+        lockRect(7, 1, 8, 1);
+        lockRect(7, 8, 8, 8);
+        lockCells({101, 108}, 2);
+        lockCells({801, 808}, 16);
         return true;
 
     case 23:
@@ -91,7 +93,6 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
     case 24:
         setBoard(m, 8, 8, 22, 2, 1);
         layout(m, {
-                      ". . . . . . . .",
                       ". . . P . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -99,13 +100,16 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
+                      ". . _ . _ . . .",
                   });
         colorWeights = {6, 1, 1, 1};
         scoreMultipliers = {1, 1, 2, 2};
         bombsAddedDuringGame = {4008, 4016};
         priorityPlacesForTimeBombs = {102, 103, 104, 105, 106, 107};
-        lockRect(7, 1, 8, 8);
-        lockCells({604, 605});
+        lockRect(3, 3, 7, 3);
+        lockRect(3, 5, 7, 5);
+        lockRect(5, 4, 7, 4);
+        lockCells({801, 802, 806, 807, 808});
         return true;
 
     case 25:
@@ -134,9 +138,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . . . .",
                       ". . . P P . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "2 2 2 2 2 2 2 2",
+                      "3 3 3 3 3 3 3 3",
+                      "2 2 2 2 2 2 2 2",
                       "3 3 3 3 3 3 3 3",
                       "2 2 2 2 2 2 2 2",
                       "3 3 3 3 3 3 3 3",
@@ -145,17 +149,18 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 104, 105, 107};
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
-        lockCells({101, 108}, 22);
+        lockCells({101, 108}, 16);
+        lockCells({104, 105}, 6);
         return true;
 
     case 27:
         setBoard(m, 8, 8, 11, 2, 2);
         layout(m, {
-                      ". . . . . . . .",
                       ". . P . . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
+                      ". . # . . # . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -163,7 +168,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         colorWeights = {1, 1, 6, 7};
         scoreMultipliers = {1, 2, 1, 1};
         bombsAddedDuringGame = {3008};
-        lockCells({804, 805});
+        lockCells({803, 806});
         return true;
 
     case 28:
@@ -180,8 +185,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                   });
         scoreMultipliers = {1, 1, 3, 1};
         pearlsAddedDuringGame = {-2};
-        priorityPlacesForPearls = {101, 102, 103, 104, 105, 106, 107, 201, 202, 203, 204, 205, 206, 207, 301,
-                                   302, 303, 304, 305, 306, 307, 401, 402, 403, 404, 405, 406, 407, 501, 507};
+        priorityPlacesForPearls = {102, 103, 104, 105, 106, 202, 203, 204, 205, 206, 302, 303, 304, 305, 306,
+                                   402, 403, 404, 405, 406, 502, 503, 504, 505, 506, 602, 603, 604, 605, 606};
         bombsAddedDuringGame = {4015, 4020, 4025, 4030};
         lockRect(2, 1, 8, 1);
         lockRect(2, 7, 8, 7);
@@ -238,10 +243,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . P . . . .",
                       ". . . . . . . .",
+                      ". . . # . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . . # . . . .",
                       ". . . . . . . .",
                   });
         colorWeights = {5, 1, 5, 1};
@@ -249,8 +254,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {104};
         bombsAddedDuringGame = {5006, 5012, 5018, 5024, 5030, 5036};
-        priorityPlacesForTimeBombs = {101, 102, 103, 106, 107, 108};
-        lockCells({801, 803, 804, 805, 808});
+        priorityPlacesForTimeBombs = {103, 105, 203, 205, 303, 305};
+        lockCells({104}, 5);
         return true;
 
     case 32:
@@ -269,19 +274,20 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 4, 3, 1};
         bombsAddedDuringGame = {4005, 4010, 4015, 4020, 4025, 4030};
         priorityPlacesForTimeBombs = {102, 104, 105, 107};
-        lockCells({101, 102, 103, 104, 105, 106, 107, 108}, 2);
-        lockCells({104, 105});
+        lockCells({101, 108}, 2);
+        lockCells({801, 802, 803, 804, 805, 806, 807, 808});
+        lockCells({802, 803, 804, 805, 806, 807});
         return true;
 
     case 33:
         // The edge columns and the top row arrive locked; the pearls come down the middle.
         setBoard(m, 8, 8, 62, 2, 5);
         layout(m, {
+                      ". . . . . . . .",
                       ". . . P P . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "1 1 1 1 1 1 1 1",
+                      "1 1 1 1 1 1 1 1",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -290,11 +296,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-2};
         priorityPlacesForPearls = {104, 105};
         bombsAddedDuringGame = {-8001};
-        priorityPlacesForTimeBombs = {101, 102, 103, 106, 107, 108};
-        lockRect(1, 1, 8, 1);
-        lockRect(1, 8, 8, 8);
-        lockCells({102, 103, 106, 107}, 11);
-        lockCells({201, 208});
+        priorityPlacesForTimeBombs = {103, 106, 203, 206, 303, 306};
+        lockCells({104, 105}, 8);
+        lockRect(6, 3, 8, 6);
+        lockCells({101, 108}, 17);
         return true;
 
     case 34:
@@ -319,11 +324,11 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
     case 35:
         setBoard(m, 6, 6, 18, 3);
         layout(m, {
-                      ". . . . . .",
+                      ". . 2 2 2 .",
                       ". . . . . .",
                       "4 . 4 . 4 .",
                       "1 x1 1 x1 1 x1",
-                      "1 . 1 . 1 .",
+                      "1 . 1 . x1 .",
                       "1 # 1 # 1 #",
                   });
         scoreMultipliers = {1, 3, 2, 1};
@@ -335,7 +340,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       "# . . . . . #",
                       ". . . . . . .",
-                      ". 3 . 3 . 3 .",
+                      ". 3 . . . 3 .",
                       ". 3 x3 3 x3 3 .",
                       ". 1 . 2 . 4 .",
                       ". 1 x1 2 x2 4 .",
@@ -352,8 +357,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . 4",
+                      "4 4 4 x4 4 . 3",
                       "4 4 4 x4 4 4 3",
-                      "4 4 4 4 4 4 3",
                       "1 1 1 2 2 2 3",
                   });
         colorWeights = {2, 2, 2, 1};
@@ -404,14 +409,15 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . x1 x1 . .",
-                      ". . x2 x2 . . . .",
-                      ". . . . . x3 x3 .",
+                      ". . . . 1 1 . .",
+                      ". . 2 2 x1 x1 . .",
+                      ". 4 x2 x2 . 3 3 .",
+                      ". 4 4 . . x3 x3 .",
                       ". x4 x4 . . . . .",
                   });
         scoreMultipliers = {1, 1, 1, 2};
-        lockCells({101, 108}, 30);
+        lockCells({101, 108}, 4);
+        lockCells({801, 808}, 26);
         addRegions({155, 264, 376, 483, 156, 263, 377, 482});
         return true;
 
@@ -419,13 +425,13 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         setBoard(m, 8, 8, 39, 4, 3);
         layout(m, {
                       ". . . . . . . .",
-                      ". . . P . . . .",
-                      "1 1 . . . . 2 2",
-                      "1 1 . . . . 2 2",
-                      "x1 x1 . . . . x2 x2",
-                      "3 4 . . . . 3 4",
-                      "3 4 . . . . 3 4",
-                      "3 4 . . . . 3 4",
+                      ". . . . . . . .",
+                      "1 1 . P . . 2 2",
+                      "1 1 . . P . 2 2",
+                      "x1 x1 . 3 . . x2 x2",
+                      "3 4 # 3 4 # 3 4",
+                      "3 4 # 3 4 # 3 4",
+                      "3 4 . 3 4 . 3 4",
                   });
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {103, 104, 105, 106};
@@ -441,7 +447,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . 3",
-                      "3 3 3 x3 3 3 4",
+                      "3 . 3 x3 . 3 4",
                       "3 3 3 3 3 3 4",
                       "1 1 1 2 2 2 4",
                   });
@@ -468,7 +474,9 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {102, 103, 106, 107};
         bombsAddedDuringGame = {7040};
-        lockCells({101, 108}, 6);
+        lockCells({404});
+        lockCells({101, 108}, 5);
+        lockCells({208});
         lockCells({201, 208});
         addRegions({173, 283, 174, 284, 175, 285, 176, 286});
         return true;
@@ -498,20 +506,20 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
     case 45:
         setBoard(m, 8, 8, 48, 4, 2);
         layout(m, {
-                      ". . . . P . . .",
+                      "P . . . . . . .",
                       ". . . . . . . .",
+                      "4 4 4 4 4 4 4 4",
+                      "# . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . x1",
-                      ". . . . . . . x3",
+                      ". . . . . . _ .",
+                      "# . . . . . _ x1",
+                      ". . . . . . _ x3",
                   });
         colorWeights = {1, 4, 1, 1};
         scoreMultipliers = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {101};
-        lockCells({607, 707, 807});
+        lockCells({608, 708, 808});
         addRegions({388, 178});
         return true;
 
@@ -534,7 +542,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {-6001};
         priorityPlacesForTimeBombs = {101, 104, 105, 108};
         lockRect(7, 1, 8, 8);
-        lockCells({501, 504, 508, 601, 602, 603, 604, 606, 607, 608});
+        lockCells({801, 808}, 5);
         addRegions({384, 265});
         return true;
 
@@ -542,7 +550,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         // A staircase: every region sits on the foot of its column.
         setBoard(m, 8, 8, 38, 3);
         layout(m, {
-                      ". . . . . . 4 4",
+                      ". . . . . . . .",
                       ". . . . . 3 2 3",
                       ". . . 2 2 4 2 3",
                       "1 1 1 4 3 4 2 3",
@@ -562,8 +570,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       "1 1 1 1 1 1 1",
                       "1 1 1 1 1 1 1",
-                      "P 1 1 1 3 3 P",
-                      "1 1 1 P 3 3 1",
+                      "P 1 1 P 3 3 P",
+                      "1 1 1 1 3 3 1",
                       "1 1 1 2 3 3 1",
                       "1 # 1 4 2 2 1",
                       "1 4 4 2 2 2 1",
