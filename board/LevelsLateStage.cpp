@@ -7,21 +7,23 @@
 bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
     switch (level) {
     case 49:
+        // Only colours 1 and 2 score; one run of each waits at the foot.
         setBoard(m, 7, 8, 40, 1);
         layout(m, {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      "1 1 1 x1 1 1 1",
-                      "2 2 2 x2 2 2 2",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
                       "1 1 1 1 1 1 1",
-                      "2 2 x2 2 2 x2 2",
-                      "1 1 1 1 1 1 1",
+                      "2 2 2 2 2 2 2",
                   });
         scoreMultipliers = {1, 1, 0, 0};
         return true;
 
     case 50:
+        // Only the rare colours 1 and 4 score; a short run of 4 at the foot, locks under the top gaps.
         setBoard(m, 8, 8, 40, 1);
         layout(m, {
                       "# # . . . . # #",
@@ -29,9 +31,9 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      "4 4 4 x4 4 4 4 4",
-                      "1 1 1 1 1 x1 1 1",
-                      "4 4 4 4 4 4 4 4",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      "4 4 4 . . . . .",
                   });
         colorWeights = {1, 7, 7, 1};
         scoreMultipliers = {6, 0, 0, 6};
@@ -40,28 +42,30 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 51:
+        // Only the rare colour 3 scores; one full row and a half row of it are ready.
         setBoard(m, 6, 7, 50, 1);
         layout(m, {
                       ". . . . . .",
                       ". . . . . .",
                       "3 3 3 3 3 3",
                       ". . # # . .",
-                      "3 3 3 3 3 3",
-                      "x3 x3 3 3 x3 x3",
-                      "_ 3 3 3 3 _",
+                      "3 3 3 . . .",
+                      ". . . . . .",
+                      "_ . . . . _",
                   });
         colorWeights = {2, 2, 1, 2};
         scoreMultipliers = {0, 0, 5, 0};
         return true;
 
     case 52:
+        // Rare colour 4 scores sixfold and must reach the three regions; two of them have a 4 waiting above.
         setBoard(m, 7, 8, 44, 3);
         layout(m, {
                       ". . . . . . .",
                       ". . . . . . .",
-                      "4 4 4 4 4 4 4",
-                      ". 4 . 4 . 4 .",
-                      "4 4 4 4 4 4 4",
+                      ". . . . . . .",
+                      ". 4 . 4 . . .",
+                      ". . . . . . .",
                       ". 1 . 2 . 3 .",
                       ". 1 x1 2 x2 3 .",
                       "# 1 # 2 # 3 #",
@@ -72,6 +76,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 53:
+        // Pearls, a time bomb, and three regions fed by the stacks under their colours.
         setBoard(m, 7, 7, 56, 4, 5);
         layout(m, {
                       ". . . P . . .",
@@ -108,6 +113,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 55:
+        // Pearls from the top corners; two regions behind locks in the middle.
         setBoard(m, 8, 8, 36, 4, 2);
         layout(m, {
                       "P . . . . . . .",
@@ -127,13 +133,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 56:
+        // Many pearls; the colour-2 regions have a pair waiting above, the colour-4 ones none.
         setBoard(m, 8, 8, 44, 4, 7);
         layout(m, {
                       "P . . . . . . P",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". 2 2 . . 4 4 .",
+                      ". 2 2 . . . . .",
                       ". 1 3 . . 1 3 .",
                       ". 1 3 . . 1 3 .",
                       ". 1 3 . . 1 3 .",
@@ -144,16 +151,17 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 57:
+        // Locked edge columns and a locked top middle; region colours come only from the rare draws.
         setBoard(m, 8, 8, 54, 4, 5);
         layout(m, {
+                      ". . . . . . . .",
                       ". . . P . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . 4 . . 1 . .",
-                      ". . 1 . . 2 . .",
-                      ". . 1 . . 2 . .",
-                      ". . 1 . . 2 . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . x4 . . x1 . .",
                   });
         colorWeights = {1, 2, 2, 1};
         scoreMultipliers = {1, 1, 1, 2};
@@ -161,11 +169,12 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {7035, 7020, 7010};
         lockRect(1, 1, 8, 1);
         lockRect(1, 8, 8, 8);
-        lockCells({101, 102, 107, 108}, 6);
+        lockCells({103, 104, 105, 106}, 6);
         addRegions({483, 186});
         return true;
 
     case 58:
+        // The lower left is locked (its bottom row again and again); pearls start over it.
         setBoard(m, 8, 8, 54, 4, 3);
         layout(m, {
                       ". P . . . . . .",
@@ -182,7 +191,9 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {101, 102, 103};
         bombsAddedDuringGame = {7027, 7013};
         priorityPlacesForTimeBombs = {104, 105};
-        lockRect(3, 1, 8, 5);
+        lockRect(6, 1, 8, 5);
+        lockCells({502, 503, 504, 802, 804});
+        lockCells({801, 802, 803, 804, 805}, 2);
         addRegions({486, 187, 288});
         return true;
 
@@ -205,6 +216,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 60:
+        // Regions along the lower left; the right half and the top left arrive locked.
         setBoard(m, 8, 8, 31, 3);
         layout(m, {
                       ". . . . . . . .",
@@ -220,16 +232,17 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {7010};
         priorityPlacesForTimeBombs = {106, 107, 108};
         lockRect(1, 5, 8, 8);
-        lockCells({105, 106, 107, 108}, 7);
+        lockCells({101, 102, 103, 104}, 7);
         addRegions({381, 282, 483, 184});
         return true;
 
     case 61:
+        // Nine pearls, four start on the board; regions fed by the stacks, a bomb always waiting.
         setBoard(m, 8, 8, 47, 4, 9);
         layout(m, {
                       ". P . . . . P .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
+                      "P . . . . . . P",
                       ". . . . . . . .",
                       ". . 2 4 3 1 . .",
                       ". . 1 3 4 2 . .",
@@ -245,14 +258,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 62:
-        // First colour tiles.
+        // First colour tiles: two red tiles near the middle, each swept along its row or column.
         setBoard(m, 7, 7, 15, 5);
         layout(m, {
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . T1:2 . T1:2 . .",
-                      ". . . # . . .",
-                      ". . T2:2 . T4:2 . .",
+                      ". . T1:2 . . . .",
+                      ". . . . . . .",
+                      ". . . . T1:2 . .",
                       ". . . . . . .",
                       ". . . . . . .",
                   });
@@ -260,13 +273,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 63:
+        // Two tiles with runs of their colour ready along a row and a column; the time bombs come late.
         setBoard(m, 6, 6, 32, 5);
         layout(m, {
-                      ". . . . . .",
-                      ". T1:3 . . T2:3 .",
-                      ". . . . . .",
-                      ". . . . . .",
-                      ". T3:3 . . T4:3 .",
+                      "x1 . . 3 . .",
+                      "1 1 T1:2 1 . .",
+                      ". . 1 3 . .",
+                      ". . 1 3 . .",
+                      "3 . 1 T3:2 3 .",
                       ". . . . . .",
                   });
         scoreMultipliers = {1, 1, 2, 1};
@@ -279,7 +293,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . .",
                       ". . T4:3 . .",
                       ". . . . .",
-                      ". . T4:3 . .",
+                      ". . T4:2 . .",
                       ". . . . .",
                       ". . T4:3 . .",
                       ". . . . .",
@@ -289,14 +303,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 65:
+        // Pearls and three tiles; six pearls start on the board.
         setBoard(m, 7, 8, 43, 6, 8);
         layout(m, {
                       ". . . P . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      "T1:2 . . T3:2 . . T2:2",
-                      ". . . . . . .",
+                      ". P . . P . .",
+                      ". . T1:2 . . P .",
+                      "P . . . . . P",
+                      ". . . . T3:2 . .",
+                      ". . . T2:2 . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                   });
@@ -305,28 +320,30 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 66:
+        // Four tiles, one of each colour, spread over the middle rows and columns.
         setBoard(m, 8, 8, 51, 5);
         layout(m, {
-                      "# . . . . . . #",
-                      ". . . . . . . .",
-                      ". . T1:3 T2:3 T3:3 T4:3 . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . T4:3 T3:3 T2:3 T1:3 . .",
+                      ". . . T1:3 . . . .",
+                      ". . . . . T2:3 . .",
+                      ". . T3:2 . . . . .",
+                      ". . . . T4:3 . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                   });
         return true;
 
     case 67:
+        // Pearls over locks at the foot of the board; four tiles of two passes.
         setBoard(m, 8, 8, 67, 6, 5);
         layout(m, {
                       ". . . P . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      "T1:4 . . T3:4 T4:4 . . T2:4",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . T1:2 . . . . .",
+                      ". . . . . . T2:2 .",
+                      ". . . T3:2 . . . .",
+                      ". . . . T4:2 . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                   });
@@ -337,14 +354,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 68:
+        // Pearls and four tiles; the red tile needs three passes.
         setBoard(m, 8, 8, 45, 6, 4);
         layout(m, {
                       ". . . . P . . .",
                       ". . . . . . . .",
-                      ". . . T3:3 T4:3 . . .",
-                      ". . . . . . . .",
-                      ". T1:5 . . . . T2:5 .",
-                      ". . . . . . . .",
+                      ". . . T1:3 . . . .",
+                      ". . . . . T2:2 . .",
+                      ". . T3:2 . . . . .",
+                      ". . . . T4:2 . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                   });
@@ -354,14 +372,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 69:
+        // Purple regions in two rows; two purple tiles stand off the region columns.
         setBoard(m, 8, 8, 34, 7);
         layout(m, {
                       ". . . . . . . .",
-                      ". T1:3 . . . . T2:3 .",
+                      ". T4:2 . . . . . .",
                       ". . . . . . . .",
                       ". . x4 x4 x4 x4 . .",
                       ". . . . . . . .",
-                      ". T3:3 . . . . T4:3 .",
+                      ". . . . . . T4:2 .",
                       ". . . . . . . .",
                       ". . x4 x4 x4 x4 . .",
                   });
@@ -388,14 +407,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 71:
+        // Purple floods in and wears down three purple tiles; the orange tile has one run ready, the second is rare.
         setBoard(m, 7, 8, 43, 6, 3);
         layout(m, {
-                      ". . . . . . .",
+                      "T4:5 . . . . . T4:5",
                       ". . . P . . .",
-                      ". . . T4:7 . . .",
+                      "2 2 2 T2:2 . . .",
                       ". . . . . . .",
+                      ". . . T4:5 . . .",
                       ". . . . . . .",
-                      ". T1:3 . . . T2:3 .",
                       ". . . . . . .",
                       ". . . . . . .",
                   });
@@ -406,10 +426,11 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 72:
+        // Pearls and corner regions; the left column arrives locked, again and again.
         setBoard(m, 8, 8, 41, 4, 4);
         layout(m, {
-                      ". P . . . . . .",
-                      ". . . . . . . .",
+                      ". . . P . . . .",
+                      ". . . . . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -418,22 +439,23 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . x4 x4",
                   });
         pearlsAddedDuringGame = {-1};
-        priorityPlacesForPearls = {101, 102, 103, 104};
-        lockCells({105, 106, 107, 108});
-        lockRect(2, 1, 8, 8);
+        priorityPlacesForPearls = {103, 104, 105, 106};
+        lockCells({101, 201, 301, 401, 501, 601, 701, 801}, 6);
+        lockCells({702, 802}, 6);
         addRegions({487, 177, 488, 178});
         return true;
 
     case 73:
+        // Six tiles scattered over the board while time bombs fall.
         setBoard(m, 8, 8, 48, 5);
         layout(m, {
-                      "# . . . . . . #",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". T1:2 T2:2 T3:2 T4:2 T1:2 T2:2 .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . . T1:2 . . . .",
+                      ". . . . . T2:2 . .",
+                      ". . T3:2 . . . . .",
+                      ". . . . T4:2 . . .",
+                      ". T1:2 . . . . . .",
+                      ". . . . . . T2:2 .",
                       ". . . . . . . .",
                   });
         bombsAddedDuringGame = {7020, 7040};
@@ -441,13 +463,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 74:
+        // A narrow board: pearls down the middle, two tiles, locks either side and bombs.
         setBoard(m, 5, 8, 51, 6, 4);
         layout(m, {
                       ". . P . .",
                       ". . . . .",
+                      ". T1:3 P . .",
                       ". . . . .",
-                      ". T1:4 . T2:4 .",
-                      ". . . . .",
+                      ". . . T2:2 .",
                       ". . . . .",
                       ". . . . .",
                       ". . . . .",
@@ -456,7 +479,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {103};
         bombsAddedDuringGame = {-9001};
         priorityPlacesForTimeBombs = {101, 102, 104, 105};
-        lockRect(7, 1, 8, 5);
+        lockCells({501, 505, 701, 702, 704, 705, 801, 802, 804, 805});
         return true;
 
     case 100:
