@@ -144,12 +144,13 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 9:
+        // Four pearls start mid-board, two more stay on it until five are down; the edge columns arrive locked.
         setBoard(m, 8, 8, 35, 2, 5);
         layout(m, {
-                      ". . . P P . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
+                      ". . P P P P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -159,22 +160,21 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-2};
         lockRect(2, 1, 7, 1);
         lockRect(2, 8, 7, 8);
-        lockRect(5, 2, 8, 2);
-        lockRect(5, 7, 8, 7);
-        lockCells({101, 108}, 9);
+        lockCells({101, 108}, 13);
         return true;
 
     case 10:
+        // Seven pearls, all on the board from the start, over short middle columns; the edges are locked.
         setBoard(m, 7, 8, 30, 2, 7);
         layout(m, {
-                      ". P P P P P .",
-                      ". . P . P . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
+                      ". P P . P P .",
+                      ". . P P P . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      ". _ . . . _ .",
+                      ". _ _ _ _ _ .",
                   });
         scoreMultipliers = {1, 2, 1, 2};
         lockRect(2, 1, 8, 1);
@@ -182,13 +182,14 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 11:
-        // The first ten bubbles to land in each of the three middle top cells arrive locked.
+        // The first ten bubbles to land in each of the three middle top cells arrive locked; five pearls start
+        // beside those columns and two more stay on the board until eight are down.
         setBoard(m, 7, 8, 43, 2, 8);
         layout(m, {
+                      ". . . . . . .",
+                      ". . . . . . .",
                       ". P . . . P .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      "# . . . . . #",
+                      "P . . P . . P",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -200,15 +201,17 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 12:
+        // Score level: the top two rows lock what lands there; the blue bottom rows (four times the points)
+        // become long runs once their gaps turn blue. Holes split the upper lines.
         setBoard(m, 8, 7, 45, 1, 0);
         layout(m, {
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . . # # . . .",
                       "# . . . . . . #",
                       ". . 3 3 3 3 . .",
-                      ". 1 1 1 x1 1 1 .",
-                      "1 1 x1 1 1 x1 1 1",
+                      ". 1 1 1 . 1 1 .",
+                      "1 1 1 . 1 1 1 1",
                   });
         colorWeights = {1, 3, 1, 2};
         scoreMultipliers = {4, 1, 2, 1};
@@ -217,12 +220,13 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 13:
+        // Pearls come one at a time down the middle column; the lower rows beside it arrive locked.
         setBoard(m, 7, 8, 46, 2, 4);
         layout(m, {
                       ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . . . . .",
                       ". . . P . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -231,8 +235,9 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         scoreMultipliers = {2, 1, 1, 1};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {104};
-        lockRect(7, 1, 8, 7);
-        lockCells({601, 602, 603, 605, 606, 607});
+        lockRect(7, 1, 8, 3);
+        lockRect(7, 5, 8, 7);
+        lockCells({601, 602, 603, 605, 606, 607, 501, 507});
         return true;
 
     case 14:
@@ -252,13 +257,14 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 15:
+        // Pearls one at a time while time bombs fall; the first pearl starts over two purple bubbles.
         setBoard(m, 6, 7, 36, 2, 3);
         layout(m, {
+                      ". . . . . .",
+                      ". . . . . .",
                       ". . P . . .",
-                      ". . . . . .",
-                      ". . . . . .",
-                      ". . . . . .",
-                      ". . . . . .",
+                      ". . 3 . . .",
+                      ". . 3 . . .",
                       ". . . . . .",
                       ". . . . . .",
                   });
@@ -268,10 +274,11 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 16:
+        // Two pearls at a time over a locked floor, with two slow time bombs.
         setBoard(m, 7, 8, 52, 2, 6);
         layout(m, {
-                      ". P . . . P .",
                       ". . . . . . .",
+                      ". P . . . P .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -287,10 +294,11 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 17:
+        // Two pearls at a time from the top, a locked bottom row and three time bombs.
         setBoard(m, 8, 8, 38, 2, 4);
         layout(m, {
-                      ". . . . . . . .",
                       ". . P . . P . .",
+                      ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -306,12 +314,13 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 18:
+        // Two pearls mid-board above three locked rows; the locks of row 5 sit beside the pearl columns.
         setBoard(m, 8, 8, 42, 2, 2);
         layout(m, {
+                      ". . . . . . . .",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
                       ". . . P P . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -321,7 +330,7 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-2};
         priorityPlacesForPearls = {102, 104, 105, 107};
         lockRect(6, 1, 8, 8);
-        lockCells({501, 504, 505, 508});
+        lockCells({501, 502, 507, 508});
         return true;
 
     case 19:
