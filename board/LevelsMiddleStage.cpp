@@ -7,6 +7,7 @@
 bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
     switch (level) {
     case 20:
+        // Five pearls, one at a time, down the middle between locked edge columns.
         setBoard(m, 5, 8, 43, 2, 5);
         layout(m, {
                       ". . . . .",
@@ -28,6 +29,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 21:
+        // Seven pearls, two at a time, among three time bombs; only the feet of the edge columns start locked
+        // (the corners lock again only when their column empties).
         setBoard(m, 8, 8, 45, 2, 7);
         layout(m, {
                       ". . P . . P . .",
@@ -44,11 +47,13 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {7010, 7020, 7030};
         lockRect(7, 1, 8, 1);
         lockRect(7, 8, 8, 8);
-        lockCells({101, 108}, 4);
-        lockCells({801, 808}, 10);
+        lockCells({101, 108}, 2);
+        lockCells({801, 808}, 12);
         return true;
 
     case 22:
+        // Five pearls under a time bomb that keeps coming back; ready-made columns of the scoring colours
+        // under the pearls give a quick start, and only the edge feet start locked.
         setBoard(m, 8, 8, 38, 2, 5);
         layout(m, {
                       ". . P . . P . .",
@@ -70,6 +75,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 23:
+        // Six pearls, two at a time; the edge columns arrive locked and four tops keep locking new bubbles.
         setBoard(m, 7, 8, 54, 2, 6);
         layout(m, {
                       ". . . . . . .",
@@ -91,6 +97,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 24:
+        // One pearl down a locked column: its neighbours are locked too and end a row early, bombs drop on top.
         setBoard(m, 8, 8, 22, 2, 1);
         layout(m, {
                       ". . . P . . . .",
@@ -113,6 +120,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 25:
+        // Four pearls, one at a time, past locked edge columns and three time bombs.
         setBoard(m, 7, 8, 45, 2, 4);
         layout(m, {
                       ". . . P . . .",
@@ -134,12 +142,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 26:
+        // Eight pearls, two at a time, down the middle; the pearl columns arrive locked for a while and
+        // bombs drop beside them. Long stripes below give the score.
         setBoard(m, 8, 8, 48, 2, 8);
         layout(m, {
                       ". . . . . . . .",
                       ". . . P P . . .",
-                      "2 2 2 2 2 2 2 2",
-                      "3 3 3 3 3 3 3 3",
+                      ". . . . . . . .",
+                      ". . . . . . . .",
                       "2 2 2 2 2 2 2 2",
                       "3 3 3 3 3 3 3 3",
                       "2 2 2 2 2 2 2 2",
@@ -149,18 +159,19 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 104, 105, 107};
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
-        lockCells({101, 108}, 16);
-        lockCells({104, 105}, 6);
+        lockCells({104, 105}, 10);
+        lockCells({801, 808}, 12);
         return true;
 
     case 27:
+        // Eleven moves for two pearls that start on top over locked feet; a hole splits one pearl column.
         setBoard(m, 8, 8, 11, 2, 2);
         layout(m, {
                       ". . P . . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . # . . # . .",
+                      ". . # . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -172,6 +183,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 28:
+        // Ten pearls, two at a time, dropped only into the five middle columns; the edge columns stay locked.
         setBoard(m, 7, 8, 58, 2, 10);
         layout(m, {
                       ". . . . . . .",
@@ -215,6 +227,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 30:
+        // Ten pearls between locked edge columns over a locked floor, with three time bombs.
         setBoard(m, 8, 8, 59, 2, 10);
         layout(m, {
                       ". . . . . . . .",
@@ -238,6 +251,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 31:
+        // Three pearls, one at a time, down column 4: two holes split it so it must be cleared across, the
+        // first bubbles on its top arrive locked and the time bombs land beside it.
         setBoard(m, 8, 8, 48, 2, 3);
         layout(m, {
                       ". . . . . . . .",
@@ -259,6 +274,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 32:
+        // Score only: rows of the high-scoring colours 2 and 3 fill the lower half; the top corners and the
+        // bottom row arrive locked.
         setBoard(m, 8, 8, 30, 1);
         layout(m, {
                       ". . . . . . . .",
@@ -280,7 +297,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 33:
-        // The edge columns and the top row arrive locked; the pearls come down the middle.
+        // Two pearls at a time down the middle over a locked floor; the pearl columns and the edge tops keep
+        // locking, bombs land beside the pearl columns, and two blue rows give the score.
         setBoard(m, 8, 8, 62, 2, 5);
         layout(m, {
                       ". . . . . . . .",
@@ -322,6 +340,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 35:
+        // Three red floor cells, red waiting above each; in the right column a stray bubble gets in the way.
         setBoard(m, 6, 6, 18, 3);
         layout(m, {
                       ". . 2 2 2 .",
@@ -336,6 +355,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 36:
+        // Six purple cells in two rows; purple waits above them, two deep at the sides, one in the middle.
         setBoard(m, 7, 7, 32, 3);
         layout(m, {
                       "# . . . . . #",
@@ -350,6 +370,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 37:
+        // The whole floor to turn red: most of the red waits above it, a few cells have to be brought.
         setBoard(m, 7, 8, 37, 3);
         layout(m, {
                       ". . . . . . .",
@@ -357,7 +378,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . 4",
-                      "4 4 4 x4 4 . 3",
+                      "4 4 4 x4 4 4 3",
                       "4 4 4 x4 4 4 3",
                       "1 1 1 2 2 2 3",
                   });
@@ -385,7 +406,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 39:
-        // Colour 4 rains from the top onto a floor of colour 1; colours 3 and 2 wait just above their cells.
+        // Colour 4 rains from the top onto a floor of colour 1 (one long swipe makes a colour killer);
+        // colours 3 and 2 wait just above their cells.
         setBoard(m, 8, 8, 55, 3);
         layout(m, {
                       "4 4 3 3 2 2 4 4",
@@ -395,7 +417,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". 4 4 4 4 4 4 .",
                       ". 1 3 3 2 2 1 .",
                       ". 4 1 1 1 1 4 .",
-                      "_ 1 1 1 1 1 1 _",
+                      "1 1 1 1 1 1 1 1",
                   });
         colorWeights = {2, 1, 1, 1};
         scoreMultipliers = {1, 1, 2, 1};
@@ -404,6 +426,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 40:
+        // Four colour pairs on a diagonal, each with its colour waiting one row above; the top corners lock
+        // their first bubbles.
         setBoard(m, 8, 8, 53, 3);
         layout(m, {
                       ". . . . . . . .",
@@ -422,6 +446,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 41:
+        // Blue and green corner blocks, shielded from the middle by holes, each filled by one swipe of the
+        // column under its stock; three pearls come down ready-made middle columns.
         setBoard(m, 8, 8, 39, 4, 3);
         layout(m, {
                       ". . . . . . . .",
@@ -440,6 +466,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 42:
+        // A purple floor with part of the purple waiting above it, and four pearls one at a time.
         setBoard(m, 7, 8, 45, 4, 4);
         layout(m, {
                       ". . . P . . .",
@@ -447,7 +474,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . 3",
-                      "3 . 3 x3 . 3 4",
+                      ". . 3 x3 . . 4",
                       "3 3 3 3 3 3 4",
                       "1 1 1 2 2 2 4",
                   });
@@ -459,12 +486,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 43:
+        // Blue over green in the middle: the stock above drops in when the red and purple columns go, except
+        // one blue cell that has to be brought; four pearls, one at a time.
         setBoard(m, 8, 8, 60, 4, 4);
         layout(m, {
                       ". . P . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . 1 1 1 1 . .",
+                      ". . . . . 1 . .",
+                      ". . 1 1 1 x1 . .",
                       ". . 2 2 2 2 . .",
                       ". . 4 3 4 3 . .",
                       ". . 4 3 4 3 . .",
@@ -474,14 +503,13 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {102, 103, 106, 107};
         bombsAddedDuringGame = {7040};
-        lockCells({404});
-        lockCells({101, 108}, 5);
-        lockCells({208});
+        lockCells({101, 108}, 6);
         lockCells({201, 208});
         addRegions({173, 283, 174, 284, 175, 285, 176, 286});
         return true;
 
     case 44:
+        // Red and blue thirds of the floor; three pearls, one at a time, past locked edge columns.
         setBoard(m, 8, 8, 63, 4, 3);
         layout(m, {
                       ". . . P . . . .",
@@ -504,26 +532,29 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 45:
+        // Two cells at the foot of the right edge, shielded by a hole above them; two pearls come down the
+        // left column, which holes split so it is cleared across. A red row gives the score.
         setBoard(m, 8, 8, 48, 4, 2);
         layout(m, {
                       "P . . . . . . .",
                       ". . . . . . . .",
                       "4 4 4 4 4 4 4 4",
                       "# . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . _ .",
-                      "# . . . . . _ x1",
-                      ". . . . . . _ x3",
+                      "# . . . . . . .",
+                      ". . . . . . . #",
+                      "# . . . . . . x1",
+                      ". . . . . . . x3",
                   });
         colorWeights = {1, 4, 1, 1};
         scoreMultipliers = {1, 1, 1, 2};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {101};
-        lockCells({608, 708, 808});
+        lockCells({707, 708, 808});
         addRegions({388, 178});
         return true;
 
     case 46:
+        // Two cells to colour and six pearls, two at a time, over a locked floor with a time bomb always on.
         setBoard(m, 8, 8, 50, 4, 6);
         layout(m, {
                       ". P . . . . P .",
@@ -547,7 +578,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 47:
-        // A staircase: every region sits on the foot of its column.
+        // A staircase: every region sits on the foot of its column; some of the colours wait above.
         setBoard(m, 8, 8, 38, 3);
         layout(m, {
                       ". . . . . . . .",
@@ -565,7 +596,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 48:
-        // Four blocks of regions that start with their own colour, under locks.
+        // Four blocks of regions that start with their own colour, under locks; three pearls start high.
         setBoard(m, 7, 8, 19, 4, 3);
         layout(m, {
                       "1 1 1 1 1 1 1",
