@@ -7,7 +7,7 @@
 bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
     switch (level) {
     case 49:
-        // Only colours 1 and 2 score; one run of each waits at the foot.
+        // Only colours 1 and 2 score; three rows of them wait at the foot.
         setBoard(m, 7, 8, 40, 1);
         layout(m, {
                       ". . . . . . .",
@@ -15,9 +15,9 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
                       "1 1 1 1 1 1 1",
                       "2 2 2 2 2 2 2",
+                      "1 1 1 1 1 1 1",
                   });
         scoreMultipliers = {1, 1, 0, 0};
         return true;
@@ -206,7 +206,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . . . . . .",
                       "3 3 3 x3 3 3 . .",
                       "3 3 3 3 3 3 3 3",
-                      "3 x3 3 3 x3 3 4 1",
+                      "3 x3 3 3 x3 3 x3 1",
                       "3 3 3 3 3 3 4 1",
                       "1 1 1 2 2 2 4 1",
                   });
@@ -288,14 +288,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 64:
+        // Three purple tiles down the middle column; purple drops most often.
         setBoard(m, 5, 8, 38, 5);
         layout(m, {
                       ". . . . .",
-                      ". . T4:3 . .",
+                      ". . T4:2 . .",
                       ". . . . .",
                       ". . T4:2 . .",
                       ". . . . .",
-                      ". . T4:3 . .",
+                      ". . T4:2 . .",
                       ". . . . .",
                       ". . . . .",
                   });
@@ -320,14 +321,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 66:
-        // Four tiles, one of each colour, spread over the middle rows and columns.
+        // Four tiles of three passes, one of each colour, spread over the middle rows and columns.
         setBoard(m, 8, 8, 51, 5);
         layout(m, {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . T1:3 . . . .",
                       ". . . . . T2:3 . .",
-                      ". . T3:2 . . . . .",
+                      ". . T3:3 . . . . .",
                       ". . . . T4:3 . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -354,13 +355,13 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 68:
-        // Pearls and four tiles; the red tile needs three passes.
+        // Pearls and four tiles; the red and yellow tiles need three passes.
         setBoard(m, 8, 8, 45, 6, 4);
         layout(m, {
                       ". . . . P . . .",
                       ". . . . . . . .",
                       ". . . T1:3 . . . .",
-                      ". . . . . T2:2 . .",
+                      ". . . . . T2:3 . .",
                       ". . T3:2 . . . . .",
                       ". . . . T4:2 . . .",
                       ". . . . . . . .",
@@ -414,7 +415,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . . P . . .",
                       "2 2 2 T2:2 . . .",
                       ". . . . . . .",
-                      ". . . T4:5 . . .",
+                      ". . . T4:6 . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
