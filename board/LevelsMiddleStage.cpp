@@ -159,8 +159,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForPearls = {102, 104, 105, 107};
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
-        lockCells({104, 105}, 10);
-        lockCells({801, 808}, 12);
+        lockCells({104, 105}, 8);
+        lockCells({801, 808}, 14);
         return true;
 
     case 27:
@@ -340,14 +340,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 35:
-        // Three red floor cells, red waiting above each; in the right column a stray bubble gets in the way.
+        // Three red floor cells with red waiting above each; in the right column it sits one row higher.
         setBoard(m, 6, 6, 18, 3);
         layout(m, {
                       ". . 2 2 2 .",
-                      ". . . . . .",
-                      "4 . 4 . 4 .",
+                      ". . . . 4 .",
+                      "4 . 4 . 1 .",
                       "1 x1 1 x1 1 x1",
-                      "1 . 1 . x1 .",
+                      "1 . 1 . 1 .",
                       "1 # 1 # 1 #",
                   });
         scoreMultipliers = {1, 3, 2, 1};
@@ -452,8 +452,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         layout(m, {
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      "1 1 . P . . 2 2",
-                      "1 1 . . P . 2 2",
+                      "1 1 . . . . 2 2",
+                      "1 1 . P P . 2 2",
                       "x1 x1 . 3 . . x2 x2",
                       "3 4 # 3 4 # 3 4",
                       "3 4 # 3 4 # 3 4",
