@@ -47,8 +47,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {7010, 7020, 7030};
         lockRect(7, 1, 8, 1);
         lockRect(7, 8, 8, 8);
-        lockCells({101, 108}, 2);
-        lockCells({801, 808}, 12);
+        lockCells({801, 808}, 14);
         return true;
 
     case 22:
@@ -179,7 +178,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         colorWeights = {1, 1, 6, 7};
         scoreMultipliers = {1, 2, 1, 1};
         bombsAddedDuringGame = {3008};
-        lockCells({803, 806});
+        lockCells({804, 805});
         return true;
 
     case 28:
@@ -370,7 +369,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 37:
-        // The whole floor to turn red: most of the red waits above it, a few cells have to be brought.
+        // The whole floor to turn red: the red waits above it, except in the middle column.
         setBoard(m, 7, 8, 37, 3);
         layout(m, {
                       ". . . . . . .",
@@ -378,7 +377,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . 4",
-                      "4 4 4 x4 4 4 3",
+                      "4 4 4 . 4 4 3",
                       "4 4 4 x4 4 4 3",
                       "1 1 1 2 2 2 3",
                   });
