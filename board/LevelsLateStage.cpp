@@ -7,17 +7,17 @@
 bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
     switch (level) {
     case 49:
-        // Only colours 1 and 2 score; three rows of them wait at the foot.
+        // Only colours 1 and 2 score; five rows of them wait at the foot, each broken by a random cell.
         setBoard(m, 7, 8, 40, 1);
         layout(m, {
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". . . . . . .",
-                      ". . . . . . .",
-                      "1 1 1 1 1 1 1",
-                      "2 2 2 2 2 2 2",
-                      "1 1 1 1 1 1 1",
+                      "1 1 1 x3 1 1 1",
+                      "2 2 2 x4 2 2 2",
+                      "1 1 1 x3 1 1 1",
+                      "2 2 2 x4 2 2 2",
+                      "1 1 1 x3 1 1 1",
                   });
         scoreMultipliers = {1, 1, 0, 0};
         return true;
@@ -42,14 +42,14 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 51:
-        // Only the rare colour 3 scores; one full row and a half row of it are ready.
+        // Only the rare colour 3 scores; one full row and most of another are ready.
         setBoard(m, 6, 7, 50, 1);
         layout(m, {
                       ". . . . . .",
                       ". . . . . .",
                       "3 3 3 3 3 3",
                       ". . # # . .",
-                      "3 3 3 . . .",
+                      "3 3 . . 3 3",
                       ". . . . . .",
                       "_ . . . . _",
                   });
@@ -408,12 +408,12 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 71:
-        // Purple floods in and wears down three purple tiles; the orange tile has one run ready, the second is rare.
+        // Purple floods in and wears down three purple tiles; the orange tile has two of its colour beside it, the rest is rare.
         setBoard(m, 7, 8, 43, 6, 3);
         layout(m, {
                       "T4:5 . . . . . T4:5",
                       ". . . P . . .",
-                      "2 2 2 T2:2 . . .",
+                      "2 2 . T2:2 . . .",
                       ". . . . . . .",
                       ". . . T4:6 . . .",
                       ". . . . . . .",
