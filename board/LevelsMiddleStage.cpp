@@ -446,10 +446,10 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
 
     case 41:
         // Blue and green corner blocks, shielded from the middle by holes, each filled by one swipe of the
-        // column under its stock; three pearls come down ready-made middle columns.
+        // column under its stock; two pearls start over ready-made middle columns, the third on top.
         setBoard(m, 8, 8, 39, 4, 3);
         layout(m, {
-                      ". . . . . . . .",
+                      ". . P . . . . .",
                       ". . . . . . . .",
                       "1 1 . . . . 2 2",
                       "1 1 . P P . 2 2",
@@ -459,7 +459,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
                       "3 4 . 3 4 . 3 4",
                   });
         pearlsAddedDuringGame = {-1};
-        priorityPlacesForPearls = {103, 104, 105, 106};
+        priorityPlacesForPearls = {104, 105, 204, 205};
         bombsAddedDuringGame = {7030, 7020};
         addRegions({161, 267, 162, 268, 171, 277, 172, 278});
         return true;
