@@ -339,14 +339,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 35:
-        // Three red floor cells with red waiting above each; in the right column it sits one row higher.
+        // Three red floor cells with red waiting above each; in the right column one blue is left to chance.
         setBoard(m, 6, 6, 18, 3);
         layout(m, {
                       ". . 2 2 2 .",
-                      ". . . . 4 .",
-                      "4 . 4 . 1 .",
+                      ". . . . . .",
+                      "4 . 4 . 4 .",
                       "1 x1 1 x1 1 x1",
-                      "1 . 1 . 1 .",
+                      "1 . 1 . . .",
                       "1 # 1 # 1 #",
                   });
         scoreMultipliers = {1, 3, 2, 1};
