@@ -163,7 +163,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 27:
-        // Eleven moves for two pearls that start on top over locked feet; a hole splits one pearl column.
+        // Eleven moves for two pearls that start on top; one pearl column is split by a hole and locked at its foot.
         setBoard(m, 8, 8, 11, 2, 2);
         layout(m, {
                       ". . P . . P . .",
@@ -178,7 +178,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         colorWeights = {1, 1, 6, 7};
         scoreMultipliers = {1, 2, 1, 1};
         bombsAddedDuringGame = {3008};
-        lockCells({804, 805});
+        lockCells({803, 805});
         return true;
 
     case 28:
