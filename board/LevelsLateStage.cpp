@@ -258,7 +258,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 62:
-        // First colour tiles: two red tiles near the middle, each swept along its row or column.
+        // First colour tiles: two colour-1 tiles near the middle, each swept along its row or column.
         setBoard(m, 7, 7, 15, 5);
         layout(m, {
                       ". . . . . . .",
@@ -288,7 +288,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 64:
-        // Three purple tiles down the middle column; purple drops most often.
+        // Three colour-4 tiles down the middle column; colour 4 drops most often.
         setBoard(m, 5, 8, 38, 5);
         layout(m, {
                       ". . . . .",
@@ -355,7 +355,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 68:
-        // Pearls and four tiles; the red and yellow tiles need three passes.
+        // Pearls and four tiles; the colour-1 and colour-2 tiles need three passes.
         setBoard(m, 8, 8, 45, 6, 4);
         layout(m, {
                       ". . . . P . . .",
@@ -373,7 +373,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 69:
-        // Purple regions in two rows; two purple tiles stand off the region columns.
+        // Colour-4 regions in two rows; two colour-4 tiles stand off the region columns.
         setBoard(m, 8, 8, 34, 7);
         layout(m, {
                       ". . . . . . . .",
@@ -408,7 +408,8 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 71:
-        // Purple floods in and wears down three purple tiles; the orange tile has two of its colour beside it, the rest is rare.
+        // Colour 4 floods in and wears down three colour-4 tiles; the colour-2 tile has two of its colour beside it,
+        // the rest of colour 2 is rare.
         setBoard(m, 7, 8, 43, 6, 3);
         layout(m, {
                       "T4:5 . . . . . T4:5",
