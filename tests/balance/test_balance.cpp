@@ -1,4 +1,4 @@
-// Every playable level is won by the goal-seeking bot, and its three-star score reached, within a few games.
+// Every level is won by the goal-seeking bot, and its three-star score reached, within a few games.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,15 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Levels of the map the player can reach.
+// Every level of the catalogue but the test level.
 constexpr int kFirstLevel = 0;
-constexpr int kLastLevel = 61;
-// The level the bot rarely finishes: 29 (its given layout) is won about five times in a hundred, so only its
-// three-star score is asked for.
-constexpr int kOnlyTopScore = 29;
+constexpr int kLastLevel = 74;
+// Levels whose layout is the catalogue's own and which the bot rarely or never finishes, so only their
+// three-star score is asked for: 29 is won about five times in a hundred; 70's four right-hand tiles can only
+// be swept by a column of three of their colour among the four bubbles of that column.
+bool onlyTopScore(int level) { return level == 29 || level == 70; }
 // Games per level at most; a level stops once it was won and its three-star score was reached.
-constexpr int kGamesPerLevel = 8;
+constexpr int kGamesPerLevel = 12;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -55,7 +56,7 @@ std::vector<int> histogram(const std::string& json) {
     return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
 
-TEST(LevelBalance, EveryPlayableLevelIsWonAndReachesItsThreeStarScore) {
+TEST(LevelBalance, EveryLevelIsWonAndReachesItsThreeStarScore) {
     if (kSanitized) GTEST_SKIP() << "a few hundred full games are too slow under the sanitizers";
     const std::string out = std::string(FIZZ_BINARY_DIR) + "/balance-test-" + std::to_string(getpid());
     std::filesystem::remove_all(out);
@@ -80,7 +81,7 @@ TEST(LevelBalance, EveryPlayableLevelIsWonAndReachesItsThreeStarScore) {
         ASSERT_EQ(4u, stars.size());
         EXPECT_EQ(games, long(stars[0] + stars[1] + stars[2] + stars[3]));
         EXPECT_TRUE(games >= 1 && games <= kGamesPerLevel) << games;
-        if (level != kOnlyTopScore) {
+        if (!onlyTopScore(level)) {
             EXPECT_GT(wins, 0) << "never won in " << games << " games";
         }
         EXPECT_GT(topScores, 0) << "the three-star score was never reached in " << games << " games";

@@ -156,14 +156,25 @@ double valueOf(const Session& session, const Goals& g) {
     if (g.pearls) {
         const int left = std::max(0, g.pearlsNeeded - k->getPearlsCollected());
         v -= 12.0 * left;
-        // Pearls lower on the board are closer to being collected.
+        // Pearls nearer the foot of their column are closer to being collected; a column with off-board
+        // cells ends above the board's last row.
         if (left > 0)
-            for (int r = 1; r <= rows; ++r)
-                for (int c = 1; c <= columns; ++c)
+            for (int c = 1; c <= columns; ++c) {
+                int foot = rows;
+                while (foot > 1 && k->codeAt(foot, c) == cell::kOffBoard) --foot;
+                bool pearlAbove = false;
+                for (int r = 1; r <= foot; ++r) {
                     if (cell::isPearl(k->codeAt(r, c))) {
-                        const double depth = double(r) / rows;
+                        const double depth = double(r) / foot;
                         v += 5.0 * depth * depth;
+                        pearlAbove = true;
+                    } else if (pearlAbove &&
+                               std::find(locked.begin(), locked.end(), cell::cellKey(r, c)) != locked.end()) {
+                        // A locked bubble under a pearl holds it up until it is unlocked and popped.
+                        v -= 1.0;
                     }
+                }
+            }
     }
     if (g.tiles) {
         int passes = 0;
