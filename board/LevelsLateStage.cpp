@@ -42,7 +42,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 51:
-        // Only the rare colour 3 scores; one full row and most of another are ready.
+        // Only the rare colour 3 scores; one full row and most of another are ready, a hole in the bottom row.
         setBoard(m, 6, 7, 50, 1);
         layout(m, {
                       ". . . . . .",
@@ -51,7 +51,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
                       ". . # # . .",
                       "3 3 . . 3 3",
                       ". . . . . .",
-                      "_ . . . . _",
+                      "_ . . . # _",
                   });
         colorWeights = {2, 2, 1, 2};
         scoreMultipliers = {0, 0, 5, 0};
@@ -76,13 +76,13 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 53:
-        // Pearls, a time bomb, and three regions fed by the stacks under their colours.
+        // Pearls, a time bomb, and three regions; the outer two have their colour waiting over the stacks.
         setBoard(m, 7, 7, 56, 4, 5);
         layout(m, {
                       ". . . P . . .",
                       ". . . . . . .",
                       ". . . . . . .",
-                      ". 4 . 3 . 1 .",
+                      ". 4 . . . 1 .",
                       ". 1 . 2 . 3 .",
                       ". 1 . 2 . 3 .",
                       ". 1 . 2 . 3 .",
@@ -95,12 +95,13 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 54:
-        // Purple almost never drops: the purple bubbles above the regions are all there is.
+        // Purple almost never drops: the purple bubbles above the regions are all there is;
+        // the right-hand pearl starts near the top.
         setBoard(m, 7, 8, 9, 4, 3);
         layout(m, {
                       ". . 3 3 3 . .",
-                      ". . 3 P 3 . .",
-                      "P 3 . 4 . 3 P",
+                      ". . 3 P 3 . P",
+                      "P 3 . 4 . 3 .",
                       "1 1 1 4 2 2 2",
                       "_ x3 3 4 3 x3 _",
                       "_ 1 3 _ 3 2 _",
@@ -113,15 +114,15 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 55:
-        // Pearls from the top corners; two regions behind locks in the middle.
+        // Pearls from the top corners; two regions behind locks in the middle, holes at the edges.
         setBoard(m, 8, 8, 36, 4, 2);
         layout(m, {
                       "P . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
-                      ". . . . . . . .",
+                      "# . . . . . . #",
+                      "# . . . . . . #",
                       ". . . x4 . . . .",
                       ". . . . x2 . . .",
                   });
@@ -174,7 +175,8 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 58:
-        // The lower left is locked (its bottom row again and again); pearls start over it.
+        // The lower left is locked (its bottom row again and again); pearls start over it,
+        // with more locks down the first pearl's column.
         setBoard(m, 8, 8, 54, 4, 3);
         layout(m, {
                       ". P . . . . . .",
@@ -192,7 +194,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {7027, 7013};
         priorityPlacesForTimeBombs = {104, 105};
         lockRect(6, 1, 8, 5);
-        lockCells({502, 503, 504, 802, 804});
+        lockCells({302, 402, 403, 502, 503});
         lockCells({801, 802, 803, 804, 805}, 2);
         addRegions({486, 187, 288});
         return true;
