@@ -183,14 +183,14 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
 
     case 11:
         // The first ten bubbles to land in each of the three middle top cells arrive locked; five pearls start
-        // beside those columns and two more stay on the board until eight are down.
+        // in the top two rows and two more stay on the board until eight are down. A hole splits the middle.
         setBoard(m, 7, 8, 43, 2, 8);
         layout(m, {
-                      ". . . . . . .",
-                      ". . . . . . .",
                       ". P . . . P .",
                       "P . . P . . P",
                       ". . . . . . .",
+                      ". . . . . . .",
+                      ". . . # . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -274,14 +274,15 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 16:
-        // Two pearls at a time over a locked floor, with two slow time bombs.
+        // Two pearls at a time over a locked floor, with two slow time bombs; the first two start at the top,
+        // and a hole splits the left-hand pearl's column.
         setBoard(m, 7, 8, 52, 2, 6);
         layout(m, {
-                      ". . . . . . .",
                       ". P . . . P .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
+                      ". # . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -294,12 +295,13 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 17:
-        // Two pearls at a time from the top, a locked bottom row and three time bombs.
+        // Two pearls at a time from the top, a locked bottom row and three time bombs; a hole high in the
+        // left-hand pearl column splits its lines.
         setBoard(m, 8, 8, 38, 2, 4);
         layout(m, {
                       ". . P . . P . .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . # . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -314,14 +316,15 @@ bool LevelsRepository::buildFirstLevels(std::vector<int>& m) {
         return true;
 
     case 18:
-        // Two pearls mid-board above three locked rows; the locks of row 5 sit beside the pearl columns.
+        // Two pearls mid-board above three locked rows, the locks of row 5 at the edges; a hole right under
+        // the left-hand pearl splits its column.
         setBoard(m, 8, 8, 42, 2, 2);
         layout(m, {
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . P P . . .",
-                      ". . . . . . . .",
+                      ". . . # . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
