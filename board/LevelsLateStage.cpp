@@ -114,7 +114,8 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         return true;
 
     case 55:
-        // Pearls from the top corners; two regions behind locks in the middle, holes at the edges.
+        // Pearls from the top corners; two regions behind locks in the middle, holes at the edges,
+        // a lock at the foot of the left-hand pearl column.
         setBoard(m, 8, 8, 36, 4, 2);
         layout(m, {
                       "P . . . . . . .",
@@ -129,7 +130,7 @@ bool LevelsRepository::buildLateLevels(std::vector<int>& m) {
         colorWeights = {7, 1, 8, 1};
         pearlsAddedDuringGame = {-1};
         priorityPlacesForPearls = {101, 108};
-        lockCells({604, 605, 703, 705, 804, 806});
+        lockCells({604, 605, 703, 705, 801, 806});
         addRegions({285, 474});
         return true;
 
