@@ -74,7 +74,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 23:
-        // Six pearls, two at a time; the edge columns arrive locked and four tops keep locking new bubbles.
+        // Six pearls, two at a time; the pearl columns arrive locked below the pearls and four tops keep
+        // locking new bubbles.
         setBoard(m, 7, 8, 54, 2, 6);
         layout(m, {
                       ". . . . . . .",
@@ -89,10 +90,12 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 2, 1, 1};
         pearlsAddedDuringGame = {-2};
         bombsAddedDuringGame = {7030, 7020};
-        lockRect(2, 1, 8, 1);
-        lockRect(2, 7, 8, 7);
+        lockRect(2, 1, 3, 1);
+        lockRect(2, 7, 3, 7);
+        lockRect(4, 2, 8, 2);
+        lockRect(4, 6, 8, 6);
         lockCells({101, 102, 106, 107}, 10);
-        lockCells({103, 105});
+        lockCells({302, 306});
         return true;
 
     case 24:
@@ -119,7 +122,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 25:
-        // Four pearls, one at a time, past locked edge columns and three time bombs.
+        // Four pearls, one at a time, past locked edge columns, a locked foot of the pearl column and three
+        // time bombs.
         setBoard(m, 7, 8, 45, 2, 4);
         layout(m, {
                       ". . . P . . .",
@@ -135,23 +139,24 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         pearlsAddedDuringGame = {-1};
         bombsAddedDuringGame = {5010, 5020, 5030};
         lockRect(3, 1, 8, 1);
-        lockRect(3, 7, 8, 7);
+        lockRect(3, 7, 5, 7);
+        lockRect(6, 4, 8, 4);
         lockCells({101, 107}, 7);
         lockCells({102});
         return true;
 
     case 26:
-        // Eight pearls, two at a time, down the middle; the pearl columns arrive locked for a while and
-        // bombs drop beside them. Long stripes below give the score.
+        // Eight pearls, two at a time, down the middle; the pearl columns arrive locked for a while, two holes
+        // split the upper rows and bombs drop beside them. Long stripes below give the score.
         setBoard(m, 8, 8, 48, 2, 8);
         layout(m, {
                       ". . . . . . . .",
                       ". . . P P . . .",
-                      ". . . . . . . .",
+                      ". . # . . # . .",
                       ". . . . . . . .",
                       "2 2 2 2 2 2 2 2",
                       "3 3 3 3 3 3 3 3",
-                      "2 2 2 2 2 2 2 2",
+                      "2 2 2 . . 2 2 2",
                       "3 3 3 3 3 3 3 3",
                   });
         pearlsAddedDuringGame = {-2};
@@ -159,7 +164,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {5018, 5028};
         priorityPlacesForTimeBombs = {101, 103, 106, 108};
         lockCells({104, 105}, 8);
-        lockCells({801, 808}, 14);
+        lockCells({304, 305}, 8);
+        lockCells({801, 808}, 6);
         return true;
 
     case 27:
@@ -182,14 +188,15 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 28:
-        // Ten pearls, two at a time, dropped only into the five middle columns; the edge columns stay locked.
+        // Ten pearls, two at a time from the top row, dropped only into the five middle columns; the edge
+        // columns stay locked and a hole splits the middle column.
         setBoard(m, 7, 8, 58, 2, 10);
         layout(m, {
-                      ". . . . . . .",
                       ". . P . P . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
+                      ". . . # . . .",
                       ". . . . . . .",
                       ". . . . . . .",
                       ". . . . . . .",
@@ -197,7 +204,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         scoreMultipliers = {1, 1, 3, 1};
         pearlsAddedDuringGame = {-2};
         priorityPlacesForPearls = {102, 103, 104, 105, 106, 202, 203, 204, 205, 206, 302, 303, 304, 305, 306,
-                                   402, 403, 404, 405, 406, 502, 503, 504, 505, 506, 602, 603, 604, 605, 606};
+                                   402, 403, 404, 405, 406, 502, 503, 704, 505, 506, 602, 603, 604, 605, 606};
         bombsAddedDuringGame = {4015, 4020, 4025, 4030};
         lockRect(2, 1, 8, 1);
         lockRect(2, 7, 8, 7);
@@ -226,14 +233,15 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 30:
-        // Ten pearls between locked edge columns over a locked floor, with three time bombs.
+        // Ten pearls from the top row between locked edge columns over a locked floor, two holes splitting the
+        // middle, and three time bombs.
         setBoard(m, 8, 8, 59, 2, 10);
         layout(m, {
-                      ". . . . . . . .",
                       ". . P . . P . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
+                      ". . . # # . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -245,7 +253,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForTimeBombs = {101, 104, 105, 108};
         lockRect(2, 1, 8, 1);
         lockRect(2, 8, 8, 8);
-        lockRect(6, 3, 8, 6);
+        lockRect(7, 2, 8, 7);
         lockCells({101, 108}, 39);
         return true;
 
@@ -297,14 +305,14 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
 
     case 33:
         // Two pearls at a time down the middle over a locked floor; the pearl columns and the edge tops keep
-        // locking, bombs land beside the pearl columns, and two blue rows give the score.
+        // locking, bombs land beside the pearl columns, and a blue row gives the score.
         setBoard(m, 8, 8, 62, 2, 5);
         layout(m, {
                       ". . . . . . . .",
                       ". . . P P . . .",
                       ". . . . . . . .",
                       "1 1 1 1 1 1 1 1",
-                      "1 1 1 1 1 1 1 1",
+                      ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
@@ -316,7 +324,8 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         priorityPlacesForTimeBombs = {103, 106, 203, 206, 303, 306};
         lockCells({104, 105}, 8);
         lockRect(6, 3, 8, 6);
-        lockCells({101, 108}, 17);
+        lockCells({304, 305}, 8);
+        lockCells({101, 108}, 9);
         return true;
 
     case 34:
@@ -553,12 +562,13 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         return true;
 
     case 46:
-        // Two cells to colour and six pearls, two at a time, over a locked floor with a time bomb always on.
+        // Two cells to colour and six pearls, two at a time, over a locked floor with a time bomb always on;
+        // a hole above the cell to colour splits its row and column.
         setBoard(m, 8, 8, 50, 4, 6);
         layout(m, {
                       ". P . . . . P .",
                       ". . . . . . . .",
-                      ". . . . . . . .",
+                      ". . . . # . . .",
                       ". . . . . . . .",
                       ". . . . . . . .",
                       ". . . . x2 . . .",
@@ -572,7 +582,7 @@ bool LevelsRepository::buildMiddleLevels(std::vector<int>& m) {
         bombsAddedDuringGame = {-6001};
         priorityPlacesForTimeBombs = {101, 104, 105, 108};
         lockRect(7, 1, 8, 8);
-        lockCells({801, 808}, 5);
+        lockCells({802, 807}, 5);
         addRegions({384, 265});
         return true;
 
