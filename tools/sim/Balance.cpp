@@ -135,7 +135,7 @@ void runJob(const Options& o, const std::vector<int>& levels, int job, FILE* out
     Session session;
     auto play = [&](int level, int game) {
         const double c0 = cpuSeconds(true);
-        BotOutcome r = playStrongGame(session, level, o.seed + uint64_t(game) * 7919u + uint64_t(level), settings);
+        GameOutcome r = playStrongGame(session, level, o.seed + uint64_t(game) * 7919u + uint64_t(level), settings);
         const double ms = (cpuSeconds(true) - c0) * 1000.0;
         std::fprintf(out, "%d %d %d %d %d %d %d %.3f %d\n", level, game, r.won ? 1 : 0, r.stars, r.score, r.movesLeft,
                      r.shuffles, ms, r.pearls);
@@ -148,7 +148,7 @@ void runJob(const Options& o, const std::vector<int>& levels, int job, FILE* out
             const int star3 = LevelsRepository::getInstance()->getScoreForStars(levels[i], 3);
             bool won = false, top = false;
             for (int g = 0; g < o.games && !(won && top); ++g) {
-                BotOutcome r = play(levels[i], g);
+                GameOutcome r = play(levels[i], g);
                 won = won || r.won;
                 top = top || r.score >= star3;
             }

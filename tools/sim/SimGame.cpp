@@ -2,6 +2,7 @@
 
 #include "tools/sim/SimGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -137,6 +138,18 @@ bool Session::swipe(int row, int column, int direction) {
     const bool started = kernel_->isActionInProcess();
     settle();
     return started || kernel_->getNumberOfAllowedTouchesLeft() != movesBefore;
+}
+
+GameOutcome Session::outcome() const {
+    GameOutcome out;
+    out.won = kernel_->isWon();
+    out.stars = out.won ? stars() : 0;
+    out.score = kernel_->currentScore();
+    out.movesLeft = out.won ? std::max(0, movesLeftAtGoals_) : kernel_->getNumberOfAllowedTouchesLeft();
+    out.shuffles = kernel_->getShuffleCount();
+    out.pearls = kernel_->getPearlsCollected();
+    out.goals = kernel_->getAchievedGoals();
+    return out;
 }
 
 bool Session::ended() const { return kernel_->isGameOver() || game_->isLevelEnded(); }

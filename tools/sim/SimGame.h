@@ -19,6 +19,19 @@ int runPlay(const std::string& command, const std::vector<std::string>& args);
 // `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS]`.
 int runBot(const std::string& command, const std::vector<std::string>& args);
 
+// The outcome of one bot game.
+struct GameOutcome {
+    bool won = false;
+    int stars = 0;
+    int score = 0;
+    // Moves left when the goals were met for a won game, else moves left at the end.
+    int movesLeft = 0;
+    int shuffles = 0;
+    int moves = 0;
+    int pearls = 0;
+    int goals = 0;
+};
+
 // One level played headless through the game scene on the virtual clock.
 class Session {
 public:
@@ -40,6 +53,8 @@ public:
     int stars() const;
     // Moves that were left when the level's goals were met (the bonus then spends them); -1 before.
     int movesLeftAtGoals() const { return movesLeftAtGoals_; }
+    // The outcome of the game so far (moves made is the caller's count and stays 0).
+    GameOutcome outcome() const;
     // One JSON line describing the board after a move (0 for the start).
     std::string snapshot(int move, int moveScore) const;
     GameKernel* kernel() const { return kernel_; }

@@ -123,23 +123,11 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
     return true;
 }
 
-// The result of one bot game.
-struct GameResult {
-    bool won = false;
-    int stars = 0;
-    int score = 0;
-    int movesLeft = 0;
-    int shuffles = 0;
-};
-
 // Moves a bot game may make before it is counted as stuck.
 constexpr int kMaxBotMoves = 2000;
 
-GameResult playOneGame(Session& session, int level, uint64_t seed, const std::string& policy) {
-    if (policy == "strong") {
-        const BotOutcome b = playStrongGame(session, level, seed);
-        return {b.won, b.stars, b.score, b.movesLeft, b.shuffles};
-    }
+GameOutcome playOneGame(Session& session, int level, uint64_t seed, const std::string& policy) {
+    if (policy == "strong") return playStrongGame(session, level, seed);
     const bool greedy = policy == "greedy";
     session.start(level, seed, nullptr);
     std::mt19937_64 choice(seed ^ 0x9e3779b97f4a7c15ULL);
@@ -160,14 +148,7 @@ GameResult playOneGame(Session& session, int level, uint64_t seed, const std::st
         }
         session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
     }
-    GameResult r;
-    GameKernel* k = session.kernel();
-    r.won = k->isWon();
-    r.stars = r.won ? session.stars() : 0;
-    r.score = k->currentScore();
-    r.movesLeft = r.won ? std::max(0, session.movesLeftAtGoals()) : k->getNumberOfAllowedTouchesLeft();
-    r.shuffles = k->getShuffleCount();
-    return r;
+    return session.outcome();
 }
 
 } // namespace
@@ -225,7 +206,7 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
     const int games = int(o.games);
     const int jobs = int(std::min<long long>(o.jobs, games));
 
-    std::vector<GameResult> results(static_cast<std::size_t>(games));
+    std::vector<GameOutcome> results(static_cast<std::size_t>(games));
     double cpu = 0;
     if (jobs <= 1) {
         const double c0 = cpuSeconds(true);
@@ -251,7 +232,7 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
                     Session session;
                     session.step = o.step;
                     for (int g = j; g < games; g += jobs) {
-                        GameResult r = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+                        GameOutcome r = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
                         std::fprintf(out, "%d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles);
                     }
                 }
@@ -289,7 +270,7 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
     int wins = 0, shuffles = 0;
     int histogram[4] = {0, 0, 0, 0};
     double scoreSum = 0, movesSum = 0;
-    for (const GameResult& r : results) {
+    for (const GameOutcome& r : results) {
         wins += r.won ? 1 : 0;
         histogram[std::clamp(r.stars, 0, 3)] += 1;
         scoreSum += r.score;

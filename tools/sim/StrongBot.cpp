@@ -214,9 +214,9 @@ double valueOf(const Session& session, const Goals& g) {
 
 double evaluatePosition(const Session& session) { return valueOf(session, readGoals(session.kernel())); }
 
-BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings) {
+GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings) {
     session.start(level, seed, nullptr);
-    BotOutcome out;
+    int made = 0;
     Goals goals = readGoals(session.kernel());
     // Short levels are worth a wider look at every move: about the same work as a long level.
     const int startMoves = std::max(1, session.kernel()->getNumberOfAllowedTouchesLeft());
@@ -262,20 +262,14 @@ BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const Stro
                 }
             }
         }
-        platform::log::print("bot move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)", out.moves, moves[pick].row,
+        platform::log::print("bot move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)", made, moves[pick].row,
                              moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
                              moves[ranked[0].second].column, moves[ranked[0].second].direction);
         session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
-        ++out.moves;
+        ++made;
     }
-    GameKernel* k = session.kernel();
-    out.won = k->isWon();
-    out.stars = out.won ? session.stars() : 0;
-    out.score = k->currentScore();
-    out.movesLeft = out.won ? std::max(0, session.movesLeftAtGoals()) : k->getNumberOfAllowedTouchesLeft();
-    out.shuffles = k->getShuffleCount();
-    out.pearls = k->getPearlsCollected();
-    out.goals = k->getAchievedGoals();
+    GameOutcome out = session.outcome();
+    out.moves = made;
     return out;
 }
 

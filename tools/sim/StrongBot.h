@@ -6,18 +6,6 @@
 
 namespace sim {
 
-// The outcome of one bot game.
-struct BotOutcome {
-    bool won = false;
-    int stars = 0;
-    int score = 0;
-    int movesLeft = 0;
-    int shuffles = 0;
-    int moves = 0;
-    int pearls = 0;
-    int goals = 0;
-};
-
 // Settings of the goal-seeking bot.
 struct StrongBotSettings {
     // Fewest candidate moves tried for real on a copy of the game each turn (short levels try more).
@@ -27,7 +15,7 @@ struct StrongBotSettings {
 // Plays one game of a level with the goal-seeking bot: every turn it tries the most promising moves on
 // forked copies of the running game, scores each resulting board for its goals (pearls brought down,
 // tiles cleared, regions matched, then score) and makes the best one. Out of moves, it stops.
-BotOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings = {});
+GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings = {});
 
 // Value of the board the session stands on for the goals of its level (higher is better).
 double evaluatePosition(const Session& session);
