@@ -62,3 +62,9 @@ inline int getRowAndColumnForLocation(const BoardGeometry& g, int columns, int r
     if (row < 1 || row > rows) return 0;
     return row * 100 + column;
 }
+
+// Cell key under a mouse pointer. The finger's hit band sits 0.2 tile low because a fingertip hides
+// the bubble and lands under it; a pointer hides nothing, so its band is centred on the drawn cell.
+inline int getRowAndColumnForMouse(const BoardGeometry& g, int columns, int rows, const platform::Vec2& p) {
+    return getRowAndColumnForLocation(g, columns, rows, {p.x, p.y - 0.2f * g.tileWidth});
+}

@@ -351,7 +351,12 @@ std::vector<int> GameKernel::lockedCells() const {
     return keys;
 }
 
-int GameKernel::touchedKey() const { return getRowAndColumnForLocation(touchStart_); }
+int GameKernel::cellUnder(const Vec2& point, platform::PointerKind pointer) const {
+    if (pointer == platform::PointerKind::Mouse) return ::getRowAndColumnForMouse(currentGeometry(), columns_, rows_, point);
+    return getRowAndColumnForLocation(point);
+}
+
+int GameKernel::touchedKey() const { return cellUnder(touchStart_, touchPointer_); }
 
 // ------------------------------------------------------------------ counts
 
@@ -491,14 +496,14 @@ void GameKernel::sceneNote(int id) {
 
 // ------------------------------------------------------------------ touches
 
-void GameKernel::ProcessTouchBegin(const Vec2& point) {
+void GameKernel::ProcessTouchBegin(const Vec2& point, platform::PointerKind pointer) {
     if (touchInProgress_ || actionInProcess_ || bonusPhase_) return;
     if (hintShown_)
         for (BubbleObject* b : suggestion_) b->stopSuggestAction();
     if (tutorialGate_ && tutorialHooks_.touchBegin && tutorialNode_ && !tutorialHooks_.touchBegin(tutorialNode_, point))
         return;
 
-    const int key = getRowAndColumnForLocation(point);
+    const int key = cellUnder(point, pointer);
     const int r = cell::keyRow(key), c = cell::keyColumn(key);
     if (key && inside(r, c) && cell::isBubble(cellAt(r, c)) && GetBubbleFromMatrix(r, c)) {
         BubbleObject* b = bubbleAt(r, c);
@@ -508,6 +513,7 @@ void GameKernel::ProcessTouchBegin(const Vec2& point) {
         } else if (b) {
             touchInProgress_ = true;
             touchStart_ = point;
+            touchPointer_ = pointer;
             if (userSpecialRequest_) return;
             b->acceptTheMove();
             playEffect("Sounds/BubbleSelect.wav");

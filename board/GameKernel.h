@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EventDispatcher.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 
@@ -107,7 +108,9 @@ public:
     void AddExtraMovesFromChanceWheel(float dt);
 
     // ---- touches (points in the scene's coordinates)
-    void ProcessTouchBegin(const platform::Vec2& point);
+    // A finger or the mouse went down; the mouse hits the cell drawn under it, a finger the cell
+    // whose band reaches a little higher.
+    void ProcessTouchBegin(const platform::Vec2& point, platform::PointerKind pointer = platform::PointerKind::Finger);
     void ProcessTouchMoved(const platform::Vec2& point);
     void ProcessTouchEnded(const platform::Vec2& point);
     // A move's phase chain (or a level start, shuffle or placed special bubble) runs.
@@ -228,6 +231,8 @@ public:
     // True while input is accepted.
     bool isReadyForInput() const { return !touchInProgress_ && !actionInProcess_ && !bonusPhase_ && !gameOver_; }
     bool isTouchInProgress() const { return touchInProgress_; }
+    // Cell key of the bubble the touch in progress started on (0 when none).
+    int getTouchedCell() const { return touchInProgress_ ? touchedKey() : 0; }
     bool isBonusPhase() const { return bonusPhase_; }
     bool isGameOver() const { return gameOver_; }
     // True once the win was declared.
@@ -302,6 +307,8 @@ private:
     bool bubbleLocked(int row, int column) const;
     void cancelHintTimer();
     int touchedKey() const;
+    // Cell key under a point for a finger or for the mouse.
+    int cellUnder(const platform::Vec2& point, platform::PointerKind pointer) const;
     // Special type made from a selection of n bubbles in a direction (-1: none).
     static int upgradeTypeFor(int count, int direction);
     // The bonus phase found no plain unlocked bubble: the move is spent without a conversion.
@@ -374,6 +381,7 @@ private:
     int bombsArmed_ = 0;
     int wheelExtraMoves_ = 0;
     platform::Vec2 touchStart_;
+    platform::PointerKind touchPointer_ = platform::PointerKind::Finger;
     int shuffles_ = 0;
     uint64_t timerSerial_ = 0;
     // Lock levels of the cells of a board override, applied when their first bubble drops in.

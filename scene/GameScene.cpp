@@ -136,7 +136,7 @@ GameScene::~GameScene() {
 
 bool GameScene::onTouchBegan(platform::Touch* touch, platform::Event*) {
     if (touch->getId() != 0 || levelEnded_) return false;
-    kernel_->ProcessTouchBegin(convertToNodeSpace(touch->getLocation()));
+    kernel_->ProcessTouchBegin(convertToNodeSpace(touch->getLocation()), touch->getKind());
     return true;
 }
 

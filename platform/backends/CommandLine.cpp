@@ -146,8 +146,12 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                       : kind == "moved" ? ScriptEvent::Kind::Moved
                                         : ScriptEvent::Kind::Ended;
             double x = 0, y = 0;
+            if (w.size() > 4 && w.back() == "mouse") {
+                ev.pointer = PointerKind::Mouse;
+                w.pop_back();
+            }
             if (w.size() < 4 || w.size() > 5 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
-                return fail("expected '" + kind + " X Y [ID]'");
+                return fail("expected '" + kind + " X Y [ID] [mouse]'");
             ev.location = Vec2(float(x), float(y));
             if (w.size() == 5) {
                 long long id = 0;

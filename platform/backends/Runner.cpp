@@ -52,7 +52,7 @@ private:
 void deliver(const ScriptEvent& ev, Lifecycle& life) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
     switch (ev.kind) {
-    case ScriptEvent::Kind::Began: d->touchBegan(ev.id, ev.location); break;
+    case ScriptEvent::Kind::Began: d->touchBegan(ev.id, ev.location, ev.pointer); break;
     case ScriptEvent::Kind::Moved: d->touchMoved(ev.id, ev.location); break;
     case ScriptEvent::Kind::Ended: d->touchEnded(ev.id, ev.location); break;
     case ScriptEvent::Kind::Back:
@@ -251,12 +251,12 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                         leftDown = true;
                         Vec2 p = toWorld(float(e.button.x), float(e.button.y));
                         log::print("touch began 0 at %.1f %.1f", p.x, p.y);
-                        input->touchBegan(0, p);
+                        input->touchBegan(0, p, PointerKind::Mouse);
                     } else if (e.button.button == SDL_BUTTON_RIGHT && !rightDown) {
                         // A second finger mirrored around the screen centre, for pinching.
                         rightDown = true;
                         pinchCentre = Vec2(vs.width / 2, vs.height / 2);
-                        input->touchBegan(1, mirror(toWorld(float(e.button.x), float(e.button.y))));
+                        input->touchBegan(1, mirror(toWorld(float(e.button.x), float(e.button.y))), PointerKind::Mouse);
                     }
                     break;
                 case SDL_MOUSEMOTION:
@@ -280,8 +280,8 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                     SDL_GetMouseState(&mx, &my);
                     Vec2 c = toWorld(float(mx), float(my));
                     float d0 = 60, d1 = 60 * (e.wheel.y > 0 ? 1.1f : 1 / 1.1f);
-                    input->touchBegan(20, c - Vec2(d0, 0));
-                    input->touchBegan(21, c + Vec2(d0, 0));
+                    input->touchBegan(20, c - Vec2(d0, 0), PointerKind::Mouse);
+                    input->touchBegan(21, c + Vec2(d0, 0), PointerKind::Mouse);
                     input->touchMoved(20, c - Vec2(d1, 0));
                     input->touchMoved(21, c + Vec2(d1, 0));
                     input->touchEnded(20, c - Vec2(d1, 0));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/EventDispatcher.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -41,9 +42,10 @@ struct ScriptEvent {
     Kind kind = Kind::Began;
     Vec2 location;
     int id = 0;
+    PointerKind pointer = PointerKind::Finger; // a trailing "mouse" on the line makes it the mouse's
 };
-// Parses an input script ("T began X Y [ID]", "T back", "# comment", ...); false with a message
-// naming the line on error.
+// Parses an input script ("T began X Y [ID] [mouse]", "T back", "# comment", ...); false with a
+// message naming the line on error.
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
 
 // Sets up the services for the options (log, data dir, assets, seed), opens the window or the

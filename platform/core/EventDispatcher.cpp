@@ -9,8 +9,8 @@
 
 namespace platform {
 
-Touch::Touch(int id, const Vec2& location, float screenHeight)
-    : id_(id), location_(location), previous_(location), start_(location), screenHeight_(screenHeight) {}
+Touch::Touch(int id, const Vec2& location, float screenHeight, PointerKind kind)
+    : id_(id), location_(location), previous_(location), start_(location), screenHeight_(screenHeight), kind_(kind) {}
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return makeAutoreleased<EventListenerTouchOneByOne>();
@@ -130,7 +130,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(bool touch) {
     return result;
 }
 
-void EventDispatcher::touchBegan(int id, const Vec2& location) {
+void EventDispatcher::touchBegan(int id, const Vec2& location, PointerKind kind) {
     if (!enabled_) return;
     // A finger that is already down (a missed release) ends first.
     for (Touch* t : touches_)
@@ -138,7 +138,7 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
             touchCancelled(id, location);
             break;
         }
-    Touch* touch = new Touch(id, location, Director::getInstance()->getVisibleSize().height);
+    Touch* touch = new Touch(id, location, Director::getInstance()->getVisibleSize().height, kind);
     touches_.push_back(touch);
     ++dispatching_;
     std::vector<EventListener*> order = orderedListeners(true);

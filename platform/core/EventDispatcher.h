@@ -11,12 +11,19 @@ namespace platform {
 
 class Node;
 
+// What produced a touch: a finger on a touch screen, or the mouse standing in for one.
+enum class PointerKind { Finger, Mouse };
+
 // One finger on the screen. Locations are world points (origin bottom left, y up).
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location, float screenHeight);
+    Touch(int id, const Vec2& location, float screenHeight, PointerKind kind = PointerKind::Finger);
     // Finger id: the mouse is 0.
     int getId() const { return id_; }
+    // Whether a finger or the mouse made the touch.
+    PointerKind getKind() const { return kind_; }
+    // True when the mouse made the touch (a pointer that hides nothing under it).
+    bool isMouse() const { return kind_ == PointerKind::Mouse; }
     // Current location in world points.
     Vec2 getLocation() const { return location_; }
     // Location at the previous event of this finger.
@@ -34,6 +41,7 @@ private:
     int id_;
     Vec2 location_, previous_, start_;
     float screenHeight_;
+    PointerKind kind_;
 };
 
 // Passed to listeners; stopPropagation() keeps the event from later listeners.
@@ -111,8 +119,8 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-    // Finger id went down at a world location.
-    void touchBegan(int id, const Vec2& location);
+    // Finger id went down at a world location; kind tells a finger from the mouse.
+    void touchBegan(int id, const Vec2& location, PointerKind kind = PointerKind::Finger);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id, const Vec2& location);

@@ -121,6 +121,34 @@ TEST(BoardGeometry, HitBandRunsFromAboveTheCentreToFurtherBelow) {
     }
 }
 
+TEST(BoardGeometry, MouseBandIsCentredOnTheDrawnCellAndTheFingersSitsLower) {
+    const int columns = 7;
+    struct PointerCase {
+        float tilesUp; // offset from the drawn centre, up positive
+        int fingerShift, mouseShift;
+    };
+    const PointerCase cases[] = {{0.4f, -1, 0},  {0.49f, -1, 0}, {0.51f, -1, -1}, {0.25f, 0, 0},
+                                 {-0.45f, 0, 0}, {-0.6f, 0, 1},  {-0.49f, 0, 0},  {0.f, 0, 0}};
+    for (const auto& [w, h] : {std::pair{540.f, 960.f}, std::pair{768.f, 1024.f}}) {
+        BoardGeometry g = BoardGeometry::fromVisibleSize(w, h);
+        for (int rows = 6; rows <= 8; ++rows)
+            for (int r = 1; r <= rows; ++r) {
+                const platform::Vec2 centre = getPositionForCell(g, columns, rows, r, 2);
+                for (const PointerCase& k : cases) {
+                    const platform::Vec2 p{centre.x, centre.y + k.tilesUp * g.tileWidth};
+                    auto key = [&](int shift) {
+                        const int row = r + shift;
+                        return row < 1 || row > rows ? 0 : row * 100 + 2;
+                    };
+                    EXPECT_EQ(key(k.fingerShift), getRowAndColumnForLocation(g, columns, rows, p))
+                        << w << "x" << h << " rows " << rows << " row " << r << " up " << k.tilesUp;
+                    EXPECT_EQ(key(k.mouseShift), getRowAndColumnForMouse(g, columns, rows, p))
+                        << w << "x" << h << " rows " << rows << " row " << r << " up " << k.tilesUp;
+                }
+            }
+    }
+}
+
 TEST(BoardGeometry, FarAwayPointsMissTheBoard) {
     BoardGeometry g = BoardGeometry::fromVisibleSize(640.f, 1136.f);
     EXPECT_EQ(0, getRowAndColumnForLocation(g, 8, 8, {1e30f, 500.f}));
@@ -128,6 +156,8 @@ TEST(BoardGeometry, FarAwayPointsMissTheBoard) {
     EXPECT_EQ(0, getRowAndColumnForLocation(g, 8, 8, {320.f, 1e30f}));
     EXPECT_EQ(0, getRowAndColumnForLocation(g, 8, 8, {320.f, std::nanf("")}));
     EXPECT_EQ(0, getRowAndColumnForLocation(BoardGeometry{}, 8, 8, {320.f, 500.f}));
+    EXPECT_EQ(0, getRowAndColumnForMouse(g, 8, 8, {320.f, 1e30f}));
+    EXPECT_EQ(0, getRowAndColumnForMouse(g, 8, 8, {320.f, std::nanf("")}));
 }
 
 } // namespace

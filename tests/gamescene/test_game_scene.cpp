@@ -173,6 +173,38 @@ TEST_F(GameSceneTest, OnlyTheFirstFingerReachesTheKernel) {
     EXPECT_EQ(game->getActiveLaser(), nullptr);
 }
 
+TEST_F(GameSceneTest, MouseSelectsTheBubbleDrawnUnderItAndAFingerTheOneAbove) {
+    start(0);
+    GameKernel* kernel = GameKernel::getInstance();
+    platform::EventDispatcher* input = platform::Director::getInstance()->getEventDispatcher();
+    const float tile = kernel->getTileWidth();
+    struct Case {
+        int row, column;
+        float tilesUp;
+        platform::PointerKind pointer;
+        int selected;
+    };
+    using platform::PointerKind;
+    const Case cases[] = {
+        {3, 3, 0.4f, PointerKind::Mouse, 303},  {3, 3, 0.4f, PointerKind::Finger, 203},
+        {5, 2, 0.4f, PointerKind::Mouse, 502},  {5, 2, 0.4f, PointerKind::Finger, 402},
+        {4, 4, -0.6f, PointerKind::Mouse, 504}, {4, 4, -0.6f, PointerKind::Finger, 404},
+        {2, 5, 0.f, PointerKind::Mouse, 205},   {2, 5, 0.f, PointerKind::Finger, 205},
+    };
+    for (const Case& k : cases) {
+        const platform::Vec2 centre = kernel->getPositionForCell(k.row, k.column);
+        const platform::Vec2 p(centre.x, centre.y + k.tilesUp * tile);
+        input->touchBegan(0, p, k.pointer);
+        advance(1.f / 60);
+        EXPECT_EQ(kernel->getTouchedCell(), k.selected)
+            << k.row << "," << k.column << " up " << k.tilesUp << (k.pointer == PointerKind::Mouse ? " mouse" : " finger");
+        // Released where it went down: no move is made and input stays open.
+        input->touchEnded(0, p);
+        advance(1.f / 60);
+        ASSERT_TRUE(kernel->isReadyForInput());
+    }
+}
+
 TEST_F(GameSceneTest, AfterTheWinTouchesAreIgnoredAndTheKernelIsGone) {
     start(0);
     GameKernel* kernel = GameKernel::getInstance();

@@ -86,6 +86,26 @@ TEST(Script, EventsAreParsedInOrder) {
     EXPECT_EQ(ev[6].kind, ScriptEvent::Kind::Foreground);
 }
 
+TEST(Script, TrailingMouseMarksTheMousesTouches) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parseScript("0.5 began 10 20 mouse\n0.6 moved 11 20 mouse\n0.7 ended 12 20 0 mouse\n"
+                            "0.8 began 10 20 4 mouse\n0.9 began 10 20\n",
+                            ev, error))
+        << error;
+    ASSERT_EQ(ev.size(), 5u);
+    const PointerKind kinds[5] = {PointerKind::Mouse, PointerKind::Mouse, PointerKind::Mouse, PointerKind::Mouse,
+                                  PointerKind::Finger};
+    const int ids[5] = {0, 0, 0, 4, 0};
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_EQ(ev[i].pointer, kinds[i]) << i;
+        EXPECT_EQ(ev[i].id, ids[i]) << i;
+    }
+    EXPECT_EQ(ev[3].location, Vec2(10, 20));
+    for (const char* bad : {"1 began 1 mouse", "1 began 1 2 mouse mouse", "1 began mouse 1 2", "1 back mouse"})
+        EXPECT_FALSE(parseScript(bad, ev, error)) << bad;
+}
+
 TEST(Script, MalformedLinesNameTheirLine) {
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"x began 1 2", "line 1"},          {"1 began 1", "line 1"},        {"1 jump 1 2", "line 1"},
