@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
@@ -200,6 +201,8 @@ void GameManager::clearSocialData() {
     friends.clear();
     if (mainUser) mainUser->setPlayerName("Me", "Me");
 }
+
+void GameManager::openSocialRequestWindow() { SocialManager::getInstance()->openRequestWindow(); }
 
 platform::Node* GameManager::getNumberSprite(int number, int style, float overlap) {
     if (number < 0) number = -number;

@@ -85,6 +85,8 @@ public:
     void updatePlayersInfo(const Player* user, const std::vector<Player*>& newFriends);
     // Forgets the friends; the main user keeps its ID and progress and is called "Me" again.
     void clearSocialData();
+    // Opens the social network's dialog that invites friends.
+    void openSocialRequestWindow();
     // Number of characters of a UTF-8 text.
     static int countUTFcharacters(const std::string& text);
     // A number drawn with the digit frames "num<d>_<style>.png", neighbouring digits overlapping by a
