@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/backends/SdlRenderer.h"
+#include "platform/backends/WindowPresence.h"
 #include "platform/core/Director.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Image.h"
@@ -217,6 +218,21 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         director->setRenderer(&renderer);
         Lifecycle life(app);
         if (!app.applicationDidFinishLaunching()) director->end();
+        // Opening the window and its renderer may have hidden and shown it again; what counts is how
+        // it stands now. Without focus it still starts in the foreground.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        WindowPresence presence((flags & SDL_WINDOW_HIDDEN) != 0, (flags & SDL_WINDOW_MINIMIZED) != 0,
+                                (flags & SDL_WINDOW_INPUT_FOCUS) != 0);
+        auto tell = [&](WindowPresence::Event ev) {
+            switch (presence.onEvent(ev)) {
+            case WindowPresence::Change::ToBackground: life.background(); break;
+            case WindowPresence::Change::ToForeground: life.foreground(); break;
+            case WindowPresence::Change::None: break;
+            }
+        };
+        if (presence.inBackground()) life.background();
 
         auto toWorld = [&](float px, float py) {
             // Window coordinates to renderer output pixels (they differ on HiDPI screens).
@@ -247,6 +263,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                 case SDL_QUIT: director->end(); break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    tell(WindowPresence::Event::PointerDown);
                     if (e.button.button == SDL_BUTTON_LEFT && !leftDown) {
                         leftDown = true;
                         Vec2 p = toWorld(float(e.button.x), float(e.button.y));
@@ -289,6 +306,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                     break;
                 }
                 case SDL_FINGERDOWN:
+                    tell(WindowPresence::Event::PointerDown);
                     input->touchBegan(fingers.idFor(e.tfinger.fingerId), fingerToWorld(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERMOTION:
@@ -304,12 +322,12 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                 case SDL_KEYUP: input->keyReleased(keyFor(e.key.keysym.sym)); break;
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_FOCUS_LOST: life.background(); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: life.foreground(); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: tell(WindowPresence::Event::Minimised); break;
+                    case SDL_WINDOWEVENT_HIDDEN: tell(WindowPresence::Event::Hidden); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: tell(WindowPresence::Event::FocusLost); break;
+                    case SDL_WINDOWEVENT_RESTORED: tell(WindowPresence::Event::Restored); break;
+                    case SDL_WINDOWEVENT_SHOWN: tell(WindowPresence::Event::Shown); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: tell(WindowPresence::Event::FocusGained); break;
                     default: break;
                     }
                     break;

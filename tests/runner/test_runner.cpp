@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -99,6 +100,28 @@ TEST(Runner, SizeOptionSetsTheScreenshotSize) {
     ASSERT_TRUE(img.loadFile(shot.string()));
     EXPECT_EQ(img.getWidth(), 360);
     EXPECT_EQ(img.getHeight(), 640);
+}
+
+TEST(Runner, WindowWithoutFocusStartsInTheForegroundAndPlays) {
+    // The dummy video driver opens windows that never get focus, like a window manager that does
+    // not focus new windows. Game time must run (the run ends by --seconds) with no trip to the
+    // background, and the level must be on screen.
+    TempDir dir;
+    fs::path shot = dir.path / "window.png";
+    fs::path log = dir.path / "log.txt";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + std::string(FIZZ_BINARY_DIR) +
+                            "/fizzlemoor --level 0 --seed 3 --seconds 2.5 --log --data-dir " +
+                            (dir.path / "data").string() + " --screenshot " + shot.string() + " > " + log.string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the run must end by itself";
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("entering background"), std::string::npos) << text.substr(0, 2000);
+    Image img;
+    ASSERT_TRUE(img.loadFile(shot.string()));
+    EXPECT_GT(distinctColours(img), 50u);
 }
 
 TEST(Runner, BadScriptOrOptionFailsWithoutRunning) {
