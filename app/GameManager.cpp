@@ -7,6 +7,7 @@
 
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
+#include "map/LayerSplash.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -87,7 +88,12 @@ std::vector<Player*> GameManager::getFriendsList() const {
 
 // ---------------------------------------------------------------- scenes
 
-bool GameManager::buildSplashScene(platform::Scene*) { return false; }
+bool GameManager::buildSplashScene(platform::Scene* scene) {
+    LayerSplash* splash = LayerSplash::create(nullptr);
+    if (!splash) return false;
+    scene->addChild(splash, 10);
+    return true;
+}
 
 bool GameManager::buildMainMenuScene(platform::Scene*) { return false; }
 

@@ -12,9 +12,10 @@ TEST(EndToEnd, BackgroundInAHeadlessRunSavesTheMainUser) {
     TempDir data;
     TempDir scripts;
     const std::string script = scripts.path() + "/background.txt";
-    std::ofstream(script) << "# go to the background half a second in\n0.5 background\n";
+    // The splash loads the saved state 0.5 s after launch; the game goes to the background after that.
+    std::ofstream(script) << "# go to the background once the splash has loaded\n1.2 background\n";
     const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + FIZZ_BINARY_DIR +
-                                "/fizzlemoor' --headless --seconds 1.5 --data-dir '" + data.path() + "' --script '" +
+                                "/fizzlemoor' --headless --seconds 2 --data-dir '" + data.path() + "' --script '" +
                                 script + "' > '" + scripts.path() + "/out.txt' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
