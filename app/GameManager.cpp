@@ -8,6 +8,7 @@
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
 #include "map/LayerSplash.h"
+#include "menus/LayerFacebook.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -89,8 +90,10 @@ std::vector<Player*> GameManager::getFriendsList() const {
 // ---------------------------------------------------------------- scenes
 
 bool GameManager::buildSplashScene(platform::Scene* scene) {
-    LayerSplash* splash = LayerSplash::create(nullptr);
+    LayerFacebook* facebook = LayerFacebook::create();
+    LayerSplash* splash = LayerSplash::create(facebook);
     if (!splash) return false;
+    if (facebook) scene->addChild(facebook, 1);
     scene->addChild(splash, 10);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "bridges/SoundManager.h"
 #include "map/SplashWarmUp.h"
+#include "menus/LayerFacebook.h"
 #include "platform/core/Director.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Log.h"
@@ -123,7 +124,8 @@ void LayerSplash::loadNextPiece(float) {
     unschedule("loadNextPiece");
     // Without a social connection the loading ends here; with one, the overlay syncs first.
     if (GameManager::getInstance()->getIsGameSocial() && facebook) {
-        splashStartSyncing(facebook, [this](int state) { onFacebookDone(state); });
+        facebook->setVisible(false);
+        facebook->startSyncing([this](int state) { onFacebookDone(state); });
         return;
     }
     onFacebookDone(-1);

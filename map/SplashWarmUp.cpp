@@ -17,8 +17,3 @@ std::vector<std::function<void()>> splashWarmUpWork(LayerSplash*) {
     }
     return work;
 }
-
-void splashStartSyncing(LayerFacebook*, std::function<void(int)> done) {
-    // The social sign-in overlay does not exist yet: the loading ends as without a connection.
-    done(-1);
-}

@@ -83,6 +83,16 @@ TEST_F(SplashTest, WarmUpIsSilentAndTheMuteSettingComesBackAsItWas) {
     }
 }
 
+TEST_F(SplashTest, AConnectedUserWithoutNetworkStillReachesTheMenu) {
+    store()->setBoolForKey("KEY_GAME_IS_SOCIAL", true);
+    store()->setStringForKey("KEY_PLAYER_IDS", "-1*");
+    store()->flush();
+    GameManager::getInstance()->runScene(GameManager::kSceneSplash);
+    runSeconds(2);
+    EXPECT_TRUE(GameManager::getInstance()->getIsGameSocial());
+    EXPECT_NE(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneSplash);
+}
+
 TEST_F(SplashTest, SwallowsEveryTouch) {
     GameManager::getInstance()->runScene(GameManager::kSceneSplash);
     // A listener on a node under the splash never hears of the touch.
