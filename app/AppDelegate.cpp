@@ -1,11 +1,40 @@
 #include "app/AppDelegate.h"
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "app/GameManager.h"
+#include "board/BoardText.h"
+#include "board/GameKernel.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
 #include "platform/backends/Runner.h"
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
+
+namespace {
+
+// Reads the board given with --board; false (with a message on stderr) when it cannot be used.
+bool loadBoardOption(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the board file '%s'\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    static GameKernel::BoardOverride board;
+    std::string error;
+    if (!boardtext::parse(text.str(), board, error)) {
+        std::fprintf(stderr, "board '%s': %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    GameKernel::setBoardOverride(&board);
+    return true;
+}
+
+} // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     platform::Director* director = platform::Director::getInstance();
@@ -13,7 +42,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     registerNativeExports();
     GameManager* game = GameManager::getInstance();
-    const int startLevel = platform::currentRunOptions().level;
+    const platform::RunOptions& options = platform::currentRunOptions();
+    const int startLevel = options.level;
+    const auto board = options.extra.find("board");
+    if (board != options.extra.end() && !loadBoardOption(board->second)) return false;
     if (startLevel >= 0) {
         // Straight into a level: the saved state is loaded as the splash would, then the game scene.
         if (!game->getMainUser()) game->loadLocalData();

@@ -265,9 +265,17 @@ void GameKernel::DrawBackgroundImage() {
     if (!h || !repository_) return;
     Sprite* picture = Sprite::create(repository_->backgroundImageName());
     if (!picture) return;
-    picture->setPosition(screenWidth / 2, 0.55f * restrictedHeight);
+    const Vec2 centre(screenWidth / 2, 0.55f * restrictedHeight);
+    picture->setPosition(centre);
     const Size s = picture->getContentSize();
-    if (s.width > 0 && s.height > 0) picture->setScale(screenWidth / s.width, 1.1f * restrictedHeight / s.height);
+    if (s.width > 0 && s.height > 0) {
+        // Screen width by 1.1 restricted heights; where that leaves the top of the screen (behind the
+        // dashboard's rounded corners) or its foot uncovered, the picture grows evenly until it covers both.
+        const float height = 1.1f * restrictedHeight;
+        const float needed = 2.f * std::max(centre.y, screenHeight - centre.y);
+        const float grow = height > 0 ? std::max(1.f, needed / height) : 1.f;
+        picture->setScale(grow * screenWidth / s.width, grow * height / s.height);
+    }
     h->addChild(picture, 0);
 }
 

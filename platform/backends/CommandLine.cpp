@@ -41,6 +41,7 @@ std::string commandLineHelp(const std::string& program) {
            "  --data-dir DIR      where the saved state and downloads live\n"
            "  --assets DIR        where the asset files are\n"
            "  --level N           start straight in level index N (0-based)\n"
+           "  --board FILE        with --level: start from a board written as text instead\n"
            "  --log               debug log to stderr\n"
            "  --help              this text\n";
 }
