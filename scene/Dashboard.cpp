@@ -47,6 +47,90 @@ void sparkle(platform::Node* parent, const platform::Vec2& point, int particles,
     p->runAction(platform::Sequence::create(platform::DelayTime::create(1.f), platform::RemoveSelf::create()));
 }
 
+// The score bar: a sprite whose round ends keep their shape at every length. Its horizontal scale
+// sets its length as for any sprite, but the two end caps (half the bar's height each) are drawn
+// unstretched and only the middle stretches; a bar shorter than its two caps shows their outer parts.
+class CappedBar : public platform::Sprite {
+public:
+    // The bar with an atlas frame, or null when the frame is missing.
+    static CappedBar* createWithSpriteFrameName(const std::string& name) {
+        return platform::makeAutoreleasedWith<CappedBar>(
+            [&](CappedBar* b) { return b->initWithSpriteFrameName(name); });
+    }
+
+    // Draws three slices of the quad: left cap, stretched middle, right cap.
+    void draw(platform::Renderer& renderer, const platform::AffineTransform& t, const platform::Color4B& color) override {
+        using namespace platform;
+        if (quadSize_.width <= 0 || quadSize_.height <= 0) return;
+        if (color.a == 0) return;
+        const Vec2 p0 = t.apply(corners_[0]), p1 = t.apply(corners_[1]), p2 = t.apply(corners_[2]);
+        const float length = (p1 - p0).length(), height = (p2 - p0).length();
+        if (length <= 0 || height <= 0) return;
+        // The picture's caps are half its height wide; on screen they keep the bar's height / 2.
+        const float capTex = std::min(0.5f, 0.5f * quadSize_.height / quadSize_.width);
+        const float cap = 0.5f * height;
+        float posCut, texCut;
+        if (length >= 2 * cap) {
+            posCut = cap / length;
+            texCut = capTex;
+        } else {
+            posCut = 0.5f;
+            texCut = capTex * (0.5f * length / cap);
+        }
+        const float pos[4] = {0, posCut, 1 - posCut, 1};
+        const float tex[4] = {0, texCut, 1 - texCut, 1};
+        Vertex v[8];
+        for (int i = 0; i < 4; ++i) {
+            auto along = [&](const Vec2& a, const Vec2& b, float f) { return a + (b - a) * f; };
+            v[2 * i].pos = t.apply(along(corners_[0], corners_[1], pos[i]));
+            v[2 * i + 1].pos = t.apply(along(corners_[2], corners_[3], pos[i]));
+            const Vec2 uvBottom = along(uvs_[0], uvs_[1], tex[i]), uvTop = along(uvs_[2], uvs_[3], tex[i]);
+            v[2 * i].u = uvBottom.x;
+            v[2 * i].v = uvBottom.y;
+            v[2 * i + 1].u = uvTop.x;
+            v[2 * i + 1].v = uvTop.y;
+            v[2 * i].color = v[2 * i + 1].color = color;
+        }
+        static const int idx[18] = {0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3, 4, 6, 7, 4, 7, 5};
+        renderer.drawTriangles(texture_.get(), v, 8, idx, 18, blend_);
+    }
+};
+
+// Gap between a caption's glyphs and its number's, as a share of the dashboard's height.
+constexpr float kTextGap = 0.02f;
+
+// Ratio by which a caption and its number shrink together so that their glyphs, centred on their
+// positions, leave kTextGap between them and the caption stays below the screen's top; at most 1.
+float sharedTextScale(platform::Label* caption, float captionY, platform::Label* number, float numberY,
+                      const std::string& widestNumber, float D) {
+    if (!caption || !number) return 1;
+    const std::string text = number->getString();
+    number->setString(widestNumber);
+    const float numberHalf = 0.5f * number->getGlyphBounds().size.height;
+    number->setString(text);
+    const float captionHalf = 0.5f * caption->getGlyphBounds().size.height;
+    float scale = 1;
+    if (captionHalf + numberHalf > 0)
+        scale = std::min(scale, (captionY - numberY - kTextGap * D) / (captionHalf + numberHalf));
+    if (captionHalf > 0) scale = std::min(scale, (0.985f * D - captionY) / captionHalf);
+    return std::max(scale, 0.05f);
+}
+
+// Centres a label's glyphs on `centre` at `scale`, shrunk further when they are wider than `box` allows.
+void placeGlyphs(platform::Label* label, const platform::Vec2& centre, const platform::Rect& box, float scale) {
+    using namespace platform;
+    if (!label) return;
+    label->setPosition(centre);
+    const Rect glyphs = label->getGlyphBounds();
+    const Size cs = label->getContentSize();
+    if (glyphs.size.width <= 0 || cs.width <= 0 || cs.height <= 0) return;
+    label->setAnchorPoint(Vec2((glyphs.getMinX() + 0.5f * glyphs.size.width) / cs.width,
+                               (glyphs.getMinY() + 0.5f * glyphs.size.height) / cs.height));
+    const float room = 2.f * std::min(centre.x - box.getMinX(), box.getMaxX() - centre.x);
+    if (room > 0 && scale * glyphs.size.width > room) scale = room / glyphs.size.width;
+    label->setScale(scale);
+}
+
 } // namespace
 
 Dashboard* Dashboard::create() {
@@ -100,7 +184,7 @@ void Dashboard::DrawDashboard(int moves, int targetScore, const std::vector<int>
         if (cs.width > 0 && cs.height > 0) barBg->setScale(0.94f * frameW / cs.width, 0.96f * frameH / cs.height);
         addChild(barBg, 6);
     }
-    scoreBar_ = Sprite::createWithSpriteFrameName("ScoreBar.png");
+    scoreBar_ = CappedBar::createWithSpriteFrameName("ScoreBar.png");
     if (scoreBar_) {
         scoreBar_->setAnchorPoint({0, 0.5f});
         scoreBar_->setPosition(barOrigin);
@@ -124,20 +208,30 @@ void Dashboard::DrawDashboard(int moves, int targetScore, const std::vector<int>
     }
     UpdateNumberOfTouches(moves);
 
+    // The captions and numbers are centred on their glyphs (script fonts draw far from their line
+    // boxes) and shrink together until caption and number clear each other inside their plate.
+    const float margin = 0.012f * W;
+    const Rect targetPlate(0.041f * W + margin, 0, 0.218f * W - 2 * margin, D);
+    scoreBox_ = Rect(0.741f * W + margin, 0, 0.226f * W - 2 * margin, D);
+    const std::string widestNumber = "999900";
+
     const std::string scoreCaption = "Score:";
     const int captionChars = std::max(1, GameManager::countUTFcharacters(scoreCaption));
-    if (auto* caption = Label::createWithTTF(scoreCaption, "fonts/Playball.ttf", 0.25f * D * 7.f / float(captionChars))) {
-        caption->setTextColor(Color4B(255, 255, 255, 255));
-        caption->enableOutline(Color4B(0, 0, 0, 255), 3);
-        caption->setPosition(0.88f * W, 0.82f * D);
-        addChild(caption, 10);
+    const Vec2 scoreCaptionPos(0.88f * W, 0.82f * D), scorePos(0.88f * W, 0.63f * D);
+    Label* scoreCaptionLabel = Label::createWithTTF(scoreCaption, "fonts/Playball.ttf", 0.25f * D * 7.f / float(captionChars));
+    if (scoreCaptionLabel) {
+        scoreCaptionLabel->setTextColor(Color4B(255, 255, 255, 255));
+        scoreCaptionLabel->enableOutline(Color4B(0, 0, 0, 255), 3);
+        addChild(scoreCaptionLabel, 10);
     }
     scoreLabel_ = Label::createWithTTF(std::to_string(displayedScore_), "fonts/pacifico.ttf", 0.25f * D);
     if (scoreLabel_) {
         scoreLabel_->setTextColor(kDarkText);
-        scoreLabel_->setPosition(0.88f * W, 0.63f * D);
         addChild(scoreLabel_, 6);
     }
+    scoreTextScale_ = sharedTextScale(scoreCaptionLabel, scoreCaptionPos.y, scoreLabel_, scorePos.y, widestNumber, D);
+    placeGlyphs(scoreCaptionLabel, scoreCaptionPos, scoreBox_, scoreTextScale_);
+    placeGlyphs(scoreLabel_, scorePos, scoreBox_, scoreTextScale_);
 
     const Vec2 targetPos(0.15f * W, 0.7f * D);
     if (auto* icon = Sprite::createWithSpriteFrameName("Target.png")) {
@@ -145,17 +239,21 @@ void Dashboard::DrawDashboard(int moves, int targetScore, const std::vector<int>
         icon->setScale(S);
         addChild(icon, 5);
     }
-    if (auto* caption = Label::createWithTTF("Target:", "fonts/Playball.ttf", 0.25f * D)) {
-        caption->setTextColor(Color4B(255, 255, 255, 255));
-        caption->enableOutline(Color4B(0, 0, 0, 255), 3);
-        caption->setPosition(0.15f * W, 0.82f * D);
-        addChild(caption, 10);
+    const Vec2 targetCaptionPos(0.15f * W, 0.82f * D), targetScorePos = targetPos - Vec2(0, 0.07f * D);
+    Label* targetCaption = Label::createWithTTF("Target:", "fonts/Playball.ttf", 0.25f * D);
+    if (targetCaption) {
+        targetCaption->setTextColor(Color4B(255, 255, 255, 255));
+        targetCaption->enableOutline(Color4B(0, 0, 0, 255), 3);
+        addChild(targetCaption, 10);
     }
-    if (auto* target = Label::createWithTTF(std::to_string(targetScore), "fonts/pacifico.ttf", 0.3f * D)) {
+    Label* target = Label::createWithTTF(std::to_string(targetScore), "fonts/pacifico.ttf", 0.3f * D);
+    if (target) {
         target->setTextColor(kDarkText);
-        target->setPosition(targetPos - Vec2(0, 0.07f * D));
         addChild(target, 6, kTargetScoreTag);
     }
+    const float targetScale = sharedTextScale(targetCaption, targetCaptionPos.y, target, targetScorePos.y, widestNumber, D);
+    placeGlyphs(targetCaption, targetCaptionPos, targetPlate, targetScale);
+    placeGlyphs(target, targetScorePos, targetPlate, targetScale);
 
     LevelsRepository* levels = LevelsRepository::getInstance();
     const int condition = levels->getLevelEndCondition();
@@ -186,52 +284,56 @@ float Dashboard::drawnBarLength() const {
     return scoreBar_->getScaleX() * scoreBar_->getContentSize().width;
 }
 
-void Dashboard::UpdateScore(int points, float delay) {
-    using namespace platform;
-    currentScore_ = std::min(currentScore_ + points, kMaxScore);
-    const int score = currentScore_;
+float Dashboard::barLengthForScore(int score) const {
     const float L = barLength_;
     const int t0 = thresholds_.size() > 0 ? thresholds_[0] : 1;
     const int t1 = thresholds_.size() > 1 ? thresholds_[1] : t0 + 1;
     const int t2 = thresholds_.size() > 2 ? thresholds_[2] : t1 + 1;
     // How far along a threshold range the score lies, guarding empty ranges.
-    auto part = [](int value, int from, int to) {
-        return to > from ? float(value - from) / float(to - from) : 1.f;
-    };
-
+    auto part = [](int value, int from, int to) { return to > from ? float(value - from) / float(to - from) : 1.f; };
     float b;
-    int starsDue;
-    if (score < t0) {
+    if (score < t0)
         b = t0 > 0 ? 0.54f * L * float(score) / float(t0) : 0.f;
-        starsDue = 0;
-    } else if (score < t1) {
+    else if (score < t1)
         b = 0.54f * L + 0.22f * L * part(score, t0, t1);
-        starsDue = 1;
-    } else if (score < t2) {
+    else if (score < t2)
         b = 0.76f * L + 0.19f * L * part(score, t1, t2);
-        starsDue = 2;
-    } else {
+    else
         b = 0.95f * L;
-        starsDue = 3;
+    return std::min(b, 0.95f * L);
+}
+
+int Dashboard::starsForScore(int score) const {
+    int stars = 0;
+    for (std::size_t i = 0; i < thresholds_.size() && i < 3; ++i)
+        if (score >= thresholds_[i]) stars = int(i) + 1;
+    return stars;
+}
+
+void Dashboard::UpdateScore(int points, float delay) {
+    currentScore_ = std::min(currentScore_ + points, kMaxScore);
+    schedule([this](float dt) { ScoreLabelCounter(dt); }, 0.1f, 1000, delay, "ScoreLabelCounter");
+}
+
+void Dashboard::showDisplayedScore() {
+    using namespace platform;
+    if (scoreLabel_) {
+        scoreLabel_->setString(std::to_string(displayedScore_));
+        placeGlyphs(scoreLabel_, scoreLabel_->getPosition(), scoreBox_, scoreTextScale_);
+    }
+    // The bar reaches a holder in the same frame as the label reaches that star's score and the star
+    // goes in; it never shrinks.
+    const float b = barLengthForScore(displayedScore_);
+    if (scoreBar_ && b > drawnBarLength()) {
+        const float texW = scoreBar_->getContentSize().width;
+        if (texW > 0) scoreBar_->setScaleX(b / texW);
     }
     // Stars go in one after another, never skipping one.
-    while (starsShown_ < starsDue) {
+    const int due = starsForScore(displayedScore_);
+    while (starsShown_ < due) {
         AddStar(starsShown_);
         ++starsShown_;
     }
-
-    b = std::min(b, 0.95f * L);
-    if (scoreBar_ && b > drawnBarLength() && b != 0.f && b > barTargetLength_) {
-        const float texW = scoreBar_->getContentSize().width;
-        if (texW > 0) {
-            scoreBar_->stopAllActions();
-            scoreBar_->runAction(Sequence::create(DelayTime::create(0.7f),
-                                                  ScaleTo::create(0.3f, b / texW, scoreBar_->getScaleY())));
-        }
-    }
-    barTargetLength_ = std::max(barTargetLength_, b);
-
-    schedule([this](float dt) { ScoreLabelCounter(dt); }, 0.1f, 1000, delay, "ScoreLabelCounter");
 }
 
 void Dashboard::ScoreLabelCounter(float) {
@@ -239,8 +341,8 @@ void Dashboard::ScoreLabelCounter(float) {
     if (displayedScore_ < currentScore_) {
         displayedScore_ += int(std::lround(double(currentScore_ - displayedScore_) * 0.51));
         if (displayedScore_ > currentScore_) displayedScore_ = currentScore_;
+        showDisplayedScore();
         if (scoreLabel_) {
-            scoreLabel_->setString(std::to_string(displayedScore_));
             Random& r = Random::cosmetic();
             const Size cs = scoreLabel_->getContentSize();
             const float dx = float(r.next() % 100 - 50) / 100.f * cs.width;

@@ -23,9 +23,9 @@ public:
     void DrawDashboard(int moves, int targetScore, const std::vector<int>& starThresholds);
     // Sets the moves label to "<moves> x".
     void UpdateNumberOfTouches(int moves);
-    // Adds points, moves the bar, awards stars and starts the score counter after the delay.
+    // Adds points and starts the score counter after the delay; the bar and the stars follow the counter.
     void UpdateScore(int points, float delay);
-    // One step of the score counter (timer).
+    // One step of the score counter (timer): the label, the bar and the stars move together.
     void ScoreLabelCounter(float elapsed);
     // Small sparkle at a point near the score label.
     void ScoreLabelParticleEffect(const platform::Vec2& point);
@@ -52,8 +52,12 @@ public:
     int getPearlsToCollect() const { return pearlsToCollect_; }
     // Full length of the bar in points.
     float getBarLength() const { return barLength_; }
-    // The length the bar is heading for (its drawn length once its animation ends).
-    float getBarTargetLength() const { return barTargetLength_; }
+    // Bar length in points that a score fills: the holders sit at 0.54, 0.76 and 0.95 of the bar.
+    float barLengthForScore(int score) const;
+    // Number of stars a score has earned.
+    int starsForScore(int score) const;
+    // The drawn length of the bar in points.
+    float drawnBarLength() const;
     // The growing bar.
     platform::Sprite* getScoreBar() const { return scoreBar_; }
     // The moves label.
@@ -67,8 +71,8 @@ public:
     Dashboard() = default;
 
 private:
-    // Bar length in points for the bar's current horizontal scale.
-    float drawnBarLength() const;
+    // Shows the counter's score: the label (fitted into its panel), the bar and the stars it has earned.
+    void showDisplayedScore();
 
     int currentScore_ = 0;
     int displayedScore_ = 0;
@@ -77,9 +81,10 @@ private:
     platform::Sprite* scoreBar_ = nullptr;
     platform::Sprite* barFrame_ = nullptr;
     float barLength_ = 0;
-    float barTargetLength_ = 0;
-    float barFullScaleX_ = 1;
     platform::Label* movesLabel_ = nullptr;
     platform::Label* scoreLabel_ = nullptr;
     std::vector<int> thresholds_;
+    // Where the score label's glyphs may go (dashboard coordinates) and their height's scale.
+    platform::Rect scoreBox_;
+    float scoreTextScale_ = 1;
 };

@@ -1005,23 +1005,22 @@ void registerBoardArt() {
         cairo_fill(cr);
     });
     reg("Target.png", 80, 80, [](cairo_t* cr, double w, double h) {
-        // Pale rings with a red rim: the dark target score is written across it and must stay readable.
-        const Rgba ring[4] = {hex(0xffc9ce), {1, 1, 1, 1}, hex(0xffdfe2), {1, 1, 1, 1}};
-        softShadow(cr, w, h, [&](cairo_t* t) { cairo_arc(t, w / 2, h / 2 + 2, w * 0.44, 0, 2 * M_PI); },
-                   {0, 0, 0, 0.25}, 6);
+        // A pale target board behind the caption and the score: low-contrast rings with a thin rose
+        // rim, so the dark digits and the outlined caption read on every part of it.
+        const Rgba ring[4] = {hex(0xffe3e6, 0.85), hex(0xffffff, 0.6), hex(0xffeef0, 0.7), hex(0xffffff, 0.6)};
         for (int i = 0; i < 4; ++i) {
-            cairo_arc(cr, w / 2, h / 2, w * (0.44 - i * 0.1), 0, 2 * M_PI);
+            cairo_arc(cr, w / 2, h / 2, w * (0.46 - i * 0.1), 0, 2 * M_PI);
             set(cr, ring[i]);
             cairo_fill(cr);
         }
-        cairo_arc(cr, w / 2, h / 2, w * 0.43, 0, 2 * M_PI);
-        set(cr, hex(0xf03c48));
-        cairo_set_line_width(cr, w * 0.035);
+        cairo_arc(cr, w / 2, h / 2, w * 0.455, 0, 2 * M_PI);
+        set(cr, hex(0xf07a84, 0.55));
+        cairo_set_line_width(cr, w * 0.02);
         cairo_stroke(cr);
-        cairo_arc(cr, w / 2, h / 2, w * 0.06, 0, 2 * M_PI);
-        set(cr, hex(0xf03c48, 0.8));
-        cairo_fill(cr);
-        highlight(cr, w / 2, h / 2, w * 0.44, 0.5);
+        cairo_arc(cr, w / 2, h / 2, w * 0.255, 0, 2 * M_PI);
+        set(cr, hex(0xf07a84, 0.3));
+        cairo_set_line_width(cr, w * 0.012);
+        cairo_stroke(cr);
     });
     reg("PearlHolder.png", 80, 80, [](cairo_t* cr, double w, double h) {
         // an open scallop shell holding a pearl

@@ -413,6 +413,7 @@ float Label::wrapWidth() const {
 
 void Label::relayout() {
     dirty_ = true;
+    glyphBoundsValid_ = false;
     lines_.clear();
     lineWidths_.clear();
     TTF_Font* font = openFont(fontPath_, pointSize(fontSize_), 0);
@@ -489,6 +490,30 @@ bool Label::renderToImage(Image& out, Vec2* originInPoints) const {
     paint(out, fill, padL, padT, textColor_);
     if (originInPoints) *originInPoints = Vec2(float(-padL), float(-padB));
     return true;
+}
+
+Rect Label::getGlyphBounds() const {
+    if (glyphBoundsValid_) return glyphBounds_;
+    glyphBoundsValid_ = true;
+    glyphBounds_ = Rect();
+    Image image;
+    Vec2 origin;
+    if (!renderToImage(image, &origin)) return glyphBounds_;
+    // Pixels a reader sees: a quarter of full coverage or more (anti-aliasing fringes do not count).
+    int x0 = image.getWidth(), x1 = -1, y0 = image.getHeight(), y1 = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if ((image.getPixel(x, y) & 0xFF) >= 64) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return glyphBounds_;
+    // Image rows run downwards from the picture's top; the node's y runs upwards from its bottom.
+    const float h = float(image.getHeight());
+    glyphBounds_ = Rect(origin.x + float(x0), origin.y + h - float(y1 + 1), float(x1 - x0 + 1), float(y1 - y0 + 1));
+    return glyphBounds_;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) {

@@ -111,6 +111,10 @@ public:
     // Renders the label into an RGBA picture: the content box plus room for the shadow. Fills
     // originInPoints with the picture's bottom-left corner in the node's space. False for empty text.
     bool renderToImage(Image& out, Vec2* originInPoints = nullptr) const;
+    // The box around the drawn glyphs (outline included) in the node's space, where the content box
+    // runs from (0, 0) to the content size; empty for empty text. Script fonts draw well inside or
+    // outside their line box, so callers that must keep text apart measure this, not the content size.
+    Rect getGlyphBounds() const;
     // The uploaded texture (null until the label has been drawn).
     Texture* getTexture() const { return texture_.get(); }
     // Number of times the picture has been rendered (for checking that unchanged labels are not redrawn).
@@ -157,6 +161,9 @@ private:
     Vec2 textureOrigin_;
     Size textureSize_;
     int renderCount_ = 0;
+    // Glyph box cache, valid until the next relayout.
+    mutable bool glyphBoundsValid_ = false;
+    mutable Rect glyphBounds_;
 };
 
 } // namespace platform

@@ -331,3 +331,33 @@ TEST_F(LabelTest, SystemFontCanBeSwitchedAndCharactersAreCounted) {
     l->setString("");
     EXPECT_EQ(l->getStringLength(), 0);
 }
+
+TEST_F(LabelTest, GlyphBoundsFollowTheDrawnGlyphsNotTheLineBox) {
+    Label* o = Label::createWithTTF("o", kLato, 40);
+    Label* g = Label::createWithTTF("g", kLato, 40);
+    Label* T = Label::createWithTTF("T", kLato, 40);
+    const Rect ob = o->getGlyphBounds(), gb = g->getGlyphBounds(), tb = T->getGlyphBounds();
+    // Every box lies inside the line box and is smaller than it.
+    for (const Rect& b : {ob, gb, tb}) {
+        EXPECT_GT(b.size.width, 5);
+        EXPECT_GE(b.getMinY(), 0);
+        EXPECT_LE(b.getMaxY(), o->getContentSize().height);
+        EXPECT_LT(b.size.height, o->getContentSize().height);
+    }
+    // Lowercase letters sit on one baseline; a descender reaches below it and a capital above the x-height.
+    EXPECT_NEAR(ob.getMinY(), tb.getMinY(), 1.5f);
+    EXPECT_LT(gb.getMinY(), ob.getMinY() - 5);
+    EXPECT_GT(tb.getMaxY(), ob.getMaxY() + 5);
+
+    // An outline grows the box by its thickness on every side.
+    Label* outlined = Label::createWithTTF("o", kLato, 40);
+    outlined->enableOutline(Color4B(0, 0, 0, 255), 3);
+    const Rect bb = outlined->getGlyphBounds();
+    EXPECT_NEAR(bb.size.width, ob.size.width + 6, 2.f);
+    EXPECT_NEAR(bb.size.height, ob.size.height + 6, 2.f);
+    // A new text measures anew; empty text has no glyphs.
+    o->setString("oooo");
+    EXPECT_GT(o->getGlyphBounds().size.width, 3 * ob.size.width);
+    o->setString("");
+    EXPECT_EQ(o->getGlyphBounds().size.width, 0);
+}

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "platform/core/Image.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
 #include "scene/Dashboard.h"
@@ -17,6 +18,35 @@ int findLevel(bool withPearls) {
         if (pearls == withPearls) return level;
     }
     return -1;
+}
+
+// The box around a label's visible glyph pixels (alpha of a quarter or more) in its parent's space,
+// measured on the label's own rendered picture.
+platform::Rect inkBoxInParent(const platform::Label* label) {
+    using namespace platform;
+    Image img;
+    Vec2 origin;
+    if (!label->renderToImage(img, &origin)) return Rect();
+    int x0 = img.getWidth(), x1 = -1, y0 = img.getHeight(), y1 = -1;
+    for (int y = 0; y < img.getHeight(); ++y)
+        for (int x = 0; x < img.getWidth(); ++x)
+            if ((img.getPixel(x, y) & 0xFF) >= 64) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return Rect();
+    const float h = float(img.getHeight());
+    const AffineTransform t = label->getNodeToParentTransform();
+    const Vec2 a = t.apply(Vec2(origin.x + float(x0), origin.y + h - float(y1 + 1)));
+    const Vec2 b = t.apply(Vec2(origin.x + float(x1 + 1), origin.y + h - float(y0)));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The dashboard's label showing exactly this text at this depth.
+platform::Label* labelWithText(platform::Node* dash, const std::string& text) {
+    for (platform::Node* c : dash->getChildren())
+        if (auto* l = dynamic_cast<platform::Label*>(c); l && l->getString() == text) return l;
+    return nullptr;
 }
 
 } // namespace
@@ -94,8 +124,34 @@ TEST_F(DashboardTest, StarsLightAtTheirThresholdsInOrder) {
     for (const Case& c : cases) {
         build(0);
         for (int p : c.steps) dash->UpdateScore(p, 0);
+        // The stars wait for the score label to count up to their scores.
+        EXPECT_EQ(dash->getStarsShown(), 0) << c.steps.front();
+        advance(3.f);
         EXPECT_EQ(dash->getStarsShown(), c.stars) << c.steps.front();
         EXPECT_EQ(starPictures(), c.stars) << c.steps.front();
+        dash->removeFromParent();
+    }
+}
+
+TEST_F(DashboardTest, BarLabelAndStarsAgreeAtEveryFrame) {
+    const float stops[3] = {0.54f, 0.76f, 0.95f};
+    for (int points : {700, 1500, 2600, 10000}) {
+        build(0);
+        dash->UpdateScore(points, 0.15f);
+        const float L = dash->getBarLength();
+        for (int frame = 0; frame < 180; ++frame) {
+            advance(1.f / 60);
+            const int shown = dash->getDisplayedScore();
+            ASSERT_EQ(dash->getScoreLabel()->getString(), std::to_string(shown)) << points << " frame " << frame;
+            const float drawn = dash->drawnBarLength();
+            ASSERT_NEAR(drawn, std::max(dash->barLengthForScore(shown), 0.001f * dash->getScoreBar()->getContentSize().width),
+                        1e-3f * L) << points << " frame " << frame;
+            ASSERT_EQ(starPictures(), dash->starsForScore(shown)) << points << " frame " << frame;
+            // A star is in its holder exactly when the bar's end has reached the holder.
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(starPictures() > i, drawn >= stops[i] * L - 1e-3f * L) << points << " star " << i << " frame " << frame;
+        }
+        EXPECT_EQ(dash->getDisplayedScore(), points);
         dash->removeFromParent();
     }
 }
@@ -103,6 +159,8 @@ TEST_F(DashboardTest, StarsLightAtTheirThresholdsInOrder) {
 TEST_F(DashboardTest, AJumpPastEveryThresholdPutsAllStarsInTheirOwnHolders) {
     build(0);
     dash->UpdateScore(10000, 0);
+    // The counter's first step passes every threshold at once.
+    advance(0.1f);
     ASSERT_EQ(dash->getStarsShown(), 3);
     std::vector<platform::Node*> pictures;
     for (platform::Node* c : dash->getChildren())
@@ -125,7 +183,7 @@ TEST_F(DashboardTest, AJumpPastEveryThresholdPutsAllStarsInTheirOwnHolders) {
     EXPECT_TRUE(missingList().empty()) << missingList();
 }
 
-TEST_F(DashboardTest, BarFollowsTheScoreWithADelayAndNeverShrinks) {
+TEST_F(DashboardTest, BarFollowsTheCounterAndNeverShrinks) {
     struct Case {
         int score;
         float fraction;
@@ -138,10 +196,11 @@ TEST_F(DashboardTest, BarFollowsTheScoreWithADelayAndNeverShrinks) {
         const float L = dash->getBarLength();
         EXPECT_FLOAT_EQ(L, 0.355f * 540);
         const float start = dash->getScoreBar()->getScaleX();
-        dash->UpdateScore(c.score, 0);
-        advance(0.65f);
+        dash->UpdateScore(c.score, 0.5f);
+        // Nothing moves before the counter starts.
+        advance(0.45f);
         EXPECT_FLOAT_EQ(dash->getScoreBar()->getScaleX(), start) << c.score;
-        advance(0.4f);
+        advance(2.f);
         const float drawn = dash->getScoreBar()->getScaleX() * dash->getScoreBar()->getContentSize().width;
         EXPECT_NEAR(drawn, c.fraction * L, 0.002f * L) << c.score;
         // Nothing more to add: the bar stays.
@@ -206,4 +265,49 @@ TEST_F(DashboardTest, PearlCounterOnlyOnPearlLevels) {
     advance(0.5f);
     EXPECT_NEAR(counter->getScale(), scale, 1e-3f);
     EXPECT_TRUE(missingList().empty()) << missingList();
+}
+
+TEST_F(DashboardTest, CaptionsAndNumbersKeepTheirGlyphsApartInsideTheirPlates) {
+    // Screen shapes from a tall phone to the wide desktop window; numbers of one to six digits.
+    const platform::Size shapes[] = {{540, 960}, {600, 800}, {720, 960}, {960, 540}};
+    const int numbers[] = {7, 90, 900, 9000, 14000, 99990, 100000, 999900};
+    for (const platform::Size& shape : shapes) {
+        platform::Director::getInstance()->setVisibleSize(shape);
+        const float W = shape.width, D = 0.26f * W;
+        // The plates of the dashboard picture, in dashboard coordinates.
+        const platform::Rect targetPlate(0.041f * W, 0.099f * D, 0.218f * W, 0.816f * D);
+        const platform::Rect scorePlate(0.741f * W, 0.099f * D, 0.226f * W, 0.816f * D);
+        for (int n : numbers) {
+            loadLevel(0);
+            dash = Dashboard::create();
+            dash->DrawDashboard(20, n, stars);
+            scene->addChild(dash, 4);
+            dash->UpdateScore(n, 0);
+            advance(3.f);
+            const std::string where = std::to_string(int(W)) + "x" + std::to_string(int(shape.height)) + " " + std::to_string(n);
+            platform::Label* targetCaption = labelWithText(dash, "Target:");
+            auto* target = dynamic_cast<platform::Label*>(dash->getChildByTag(20));
+            platform::Label* scoreCaption = labelWithText(dash, "Score:");
+            platform::Label* score = dash->getScoreLabel();
+            ASSERT_TRUE(targetCaption && target && scoreCaption && score) << where;
+            ASSERT_EQ(target->getString(), std::to_string(n));
+            ASSERT_EQ(score->getString(), std::to_string(n));
+            const platform::Rect boxes[4] = {inkBoxInParent(targetCaption), inkBoxInParent(target),
+                                             inkBoxInParent(scoreCaption), inkBoxInParent(score)};
+            for (int i = 0; i < 4; ++i) {
+                const platform::Rect& plate = i < 2 ? targetPlate : scorePlate;
+                EXPECT_GT(boxes[i].size.height, 0.08f * D) << where << " label " << i;
+                EXPECT_GE(boxes[i].getMinX(), plate.getMinX()) << where << " label " << i;
+                EXPECT_LE(boxes[i].getMaxX(), plate.getMaxX()) << where << " label " << i;
+                EXPECT_LE(boxes[i].getMaxY(), D) << where << " label " << i;
+            }
+            // Each caption sits wholly above its number, with a gap.
+            EXPECT_GT(boxes[0].getMinY(), boxes[1].getMaxY() + 0.01f * D) << where;
+            EXPECT_GT(boxes[2].getMinY(), boxes[3].getMaxY() + 0.01f * D) << where;
+            // The numbers stay at the positions the layout gives them.
+            EXPECT_NEAR(target->getPositionY(), 0.63f * D, 1e-3f) << where;
+            EXPECT_NEAR(score->getPositionY(), 0.63f * D, 1e-3f) << where;
+            dash->removeFromParent();
+        }
+    }
 }
