@@ -78,6 +78,24 @@ bool parse(const std::string& text, GameKernel::BoardOverride& out, std::string&
                 std::to_string(kMaxRows) + " rows)";
         return false;
     }
+    // Something must be playable: a bubble, or an empty cell the refill turns into one.
+    bool playable = false;
+    for (int code : out.matrix) playable = playable || code == cell::kEmpty || cell::isBubble(code);
+    if (!playable) {
+        error = "the board has no bubble and no empty cell to fill";
+        return false;
+    }
+    // Off-board cells stand only in unbroken runs at the foot of a column.
+    for (int c = 1; c <= out.columns; ++c)
+        for (int r = 1; r < out.rows; ++r) {
+            const int here = out.matrix[std::size_t(cell::matrixIndex(r, c, out.columns))];
+            const int below = out.matrix[std::size_t(cell::matrixIndex(r + 1, c, out.columns))];
+            if (here == cell::kOffBoard && below != cell::kOffBoard) {
+                error = "row " + std::to_string(r) + ", column " + std::to_string(c) +
+                        ": an off-board cell (20) stands above a cell of the board; they belong at the foot of a column";
+                return false;
+            }
+        }
     return true;
 }
 

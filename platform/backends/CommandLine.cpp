@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -8,20 +9,26 @@ namespace platform {
 
 namespace {
 
+// The whole text is one finite number (a NUL byte inside the text ends nothing early).
 bool parseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     // "nan" and "inf" parse as numbers but are no sizes or durations.
-    return end && *end == '\0' && std::isfinite(out);
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
+// The whole text is one decimal integer that fits a long long.
 bool parseInteger(const std::string& text, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0';
+    return errno == 0 && end == text.c_str() + text.size();
 }
+
+// "86400" for the longest run, in the words of the error messages.
+std::string maxRunText() { return std::to_string(int(kMaxRunSeconds)); }
 
 } // namespace
 
@@ -31,7 +38,7 @@ std::string commandLineHelp(const std::string& program) {
            "  --headless          no window and no audio; a virtual clock in 1/60 s frames\n"
            "  --size WxH          visible size in points (default 540x960)\n"
            "  --seconds S         quit after S seconds of game time (headless default: 10,\n"
-           "                      or 1 s after the last scripted event)\n"
+           "                      or 1 s after the last scripted event; at most 86400)\n"
            "  --screenshot FILE   write the last frame as a PNG before quitting\n"
            "  --script FILE       scripted input, one event per line:\n"
            "                        T began X Y [ID] | T moved X Y [ID] | T ended X Y [ID]\n"
@@ -78,6 +85,10 @@ bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error
             if (!needValue(i, value)) return false;
             if (!parseNumber(value, out.seconds) || out.seconds < 0) {
                 error = "bad --seconds '" + value + "'";
+                return false;
+            }
+            if (out.seconds > kMaxRunSeconds) {
+                error = "bad --seconds '" + value + "': a run lasts at most " + maxRunText() + " s of game time";
                 return false;
             }
         } else if (arg == "--screenshot") {
@@ -127,6 +138,10 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     double lastTime = 0;
     while (std::getline(in, line)) {
         ++lineNo;
+        if (line.find('\0') != std::string::npos) {
+            error = "script line " + std::to_string(lineNo) + ": a NUL byte is not text";
+            return false;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -138,6 +153,8 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         };
         ScriptEvent ev;
         if (!parseNumber(w[0], ev.time) || ev.time < 0) return fail("bad time '" + w[0] + "'");
+        if (ev.time > kMaxRunSeconds)
+            return fail("time " + w[0] + " is past the " + maxRunText() + " s a run may last");
         if (ev.time < lastTime) return fail("times must not go backwards");
         lastTime = ev.time;
         if (w.size() < 2) return fail("missing event");

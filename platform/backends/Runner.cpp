@@ -67,16 +67,11 @@ void deliver(const ScriptEvent& ev, Lifecycle& life) {
 
 bool loadScript(const RunOptions& o, std::vector<ScriptEvent>& events) {
     if (o.script.empty()) return true;
-    FILE* f = std::fopen(o.script.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "cannot open script %s\n", o.script.c_str());
+    std::string text, error;
+    if (!FileUtils::readInputFile(o.script, kMaxScriptBytes, text, error)) {
+        std::fprintf(stderr, "script %s %s\n", o.script.c_str(), error.c_str());
         return false;
     }
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-    std::string error;
     if (!parseScript(text, events, error)) {
         std::fprintf(stderr, "%s: %s\n", o.script.c_str(), error.c_str());
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+
+// The longest run the command line and scripts may ask for, in seconds of game time (one day).
+inline constexpr double kMaxRunSeconds = 86400;
+// The largest script file a run reads.
+inline constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 // How the game binary was asked to run (parsed from the command line).
 struct RunOptions {

@@ -1,7 +1,11 @@
 #include "platform/services/FileUtils.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -96,6 +100,53 @@ bool FileUtils::writeData(const std::string& path, const uint8_t* data, std::siz
 
 bool FileUtils::writeString(const std::string& path, const std::string& text) const {
     return writeData(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool FileUtils::readInputFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? "does not exist" : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    // Devices and pipes may never end (/dev/zero) or block.
+    if (!S_ISREG(st.st_mode)) {
+        error = "is not a regular file";
+        return false;
+    }
+    const std::string limit = maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MB"
+                                                          : std::to_string(maxBytes) + " bytes";
+    if (std::size_t(st.st_size) > maxBytes) {
+        error = "is larger than " + limit;
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string text;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        text.append(buf, n);
+        // A file that grows while it is read is cut off at the limit, not followed.
+        if (text.size() > maxBytes) break;
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) {
+        error = "cannot be read";
+        return false;
+    }
+    if (text.size() > maxBytes) {
+        error = "is larger than " + limit;
+        return false;
+    }
+    out.swap(text);
+    return true;
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {

@@ -28,6 +28,10 @@ public:
     // Writes a whole file atomically (temporary file, then rename); false on failure.
     bool writeData(const std::string& path, const uint8_t* data, std::size_t size) const;
     bool writeString(const std::string& path, const std::string& text) const;
+    // Reads a whole regular file of at most maxBytes (a script, a board); false when it is missing,
+    // a folder, a device or pipe, larger than that, or unreadable, with error saying which
+    // ("is not a regular file", ...) to follow the file's name.
+    static bool readInputFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error);
     // Creates a folder and its parents.
     bool createDirectory(const std::string& path) const;
     bool removeFile(const std::string& path) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -143,6 +144,34 @@ TEST(SimPlay, ErrorsGoToStderrWithAFailingStatus) {
     std::remove(bad.c_str());
     std::remove(wide.c_str());
     std::remove(ragged.c_str());
+}
+
+TEST(SimPlay, HostileInputsAreRefusedWithOneLineNamingTheProblem) {
+    const std::string holes = writeFile("holes.txt", "10 10 10\n10 10 10\n");
+    const std::string foot = writeFile("foot.txt", "1 20 3\n1 2 3\n");
+    const std::string folder = tempPath("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string big = writeFile("big.txt", std::string(2u << 20, '1'));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"play --level 6 --board /dev/zero", "not a regular file"},
+        {"play --level 6 --board " + folder, "is a folder"},
+        {"play --level 6 --board " + big, "larger than 1 MB"},
+        {"play --level 6 --board " + holes, "no bubble"},
+        {"play --level 6 --board " + foot, "row 1, column 2"},
+        {"play --level 6 --moves \"4294967298 4294967297 right\"", "4294967298"},
+        {"play --level 6 --moves \"2 -4294967295 right\"", "-4294967295"},
+        {"play --level 6 --seed 99999999999999999999", "99999999999999999999"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        SimRun r = sim(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+    for (const std::string& f : {holes, foot, big}) std::remove(f.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(SimBot, SummaryIsTheSameWithForkedJobs) {

@@ -119,3 +119,41 @@ TEST(Script, MalformedLinesNameTheirLine) {
         EXPECT_NE(error.find(where), std::string::npos) << error;
     }
 }
+
+TEST(CommandLine, ValuesBeyondWhatARunCanUseAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seconds", "1e308"},
+        {"--seconds", "86400.5"},
+        {"--seed", "99999999999999999999"},
+        {"--seed", "-99999999999999999999"},
+        {"--level", "99999999999999999999"},
+    };
+    for (const auto& args : bad) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0] << " " << args[1];
+        EXPECT_NE(error.find(args[1]), std::string::npos) << error;
+    }
+    RunOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({"--seconds", "86400", "--seed", "18446744073"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 18446744073u);
+}
+
+TEST(Script, NulBytesAndEndlessTimesAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {std::string("0.5\0x began 1 2\n", 16), "line 1"},
+        {std::string("0.5 began 1 2\n1 back\0\n", 22), "line 2"},
+        {"0.5 began 1 2\n1e9 back\n", "line 2"},
+        {"86400.01 back\n", "line 1"},
+    };
+    for (const auto& [text, where] : bad) {
+        std::vector<ScriptEvent> ev;
+        std::string error;
+        EXPECT_FALSE(parseScript(text, ev, error)) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
+    }
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    EXPECT_TRUE(parseScript("86400 back\n", ev, error)) << error;
+}

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 #include "app/DemoScene.h"
@@ -132,6 +134,55 @@ TEST(Runner, BadScriptOrOptionFailsWithoutRunning) {
     EXPECT_EQ(run("--headless --script " + (dir.path / "missing.txt").string()), 2);
     EXPECT_EQ(run("--size nonsense"), 2);
     EXPECT_EQ(run("--help"), 0);
+}
+
+namespace {
+// Runs the game and keeps what it printed on stderr.
+int runCapturingStderr(const std::string& args, std::string& err) {
+    const std::string errFile = "/tmp/fizz-runner-stderr-" + std::to_string(getpid()) + ".txt";
+    std::string cmd = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor " + args + " > /dev/null 2>" + errFile;
+    int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(errFile.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(Runner, HostileOptionsAndInputFilesGiveOneLineAndStatus2) {
+    TempDir dir;
+    const fs::path emptyAssets = dir.path / "empty-assets";
+    fs::create_directories(emptyAssets);
+    const fs::path nul = dir.path / "nul.txt";
+    std::ofstream(nul, std::ios::binary) << std::string("0.5\0x began 1 2\n", 16);
+    const fs::path far = dir.path / "far.txt";
+    std::ofstream(far) << "0.5 began 1 2\n1e9 back\n";
+    const fs::path big = dir.path / "big.txt";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 500000; ++i) out << "0.5 back\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--level 75", "'75'"},
+        {"--level 99999", "'99999'"},
+        {"--assets /nonexistent", "/nonexistent"},
+        {"--assets " + emptyAssets.string(), "empty-assets"},
+        {"--seed 99999999999999999999", "99999999999999999999"},
+        {"--levle 3", "--levle"},
+        {"--script " + dir.path.string(), "is a folder"},
+        {"--script /dev/zero", "not a regular file"},
+        {"--script " + big.string(), "larger than 4 MB"},
+        {"--script " + nul.string(), "NUL"},
+        {"--script " + far.string(), "1e9"},
+        {"--seconds 1e308", "1e308"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        std::string err;
+        EXPECT_EQ(runCapturingStderr("--headless " + args, err), 2);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(says), std::string::npos) << err;
+    }
 }
 
 namespace {

@@ -18,10 +18,14 @@
 #include "platform/services/FileUtils.h"
 #include "scene/GameNotes.h"
 #include "scene/GameScene.h"
+#include "tools/sim/SimUtil.h"
 
 namespace sim {
 
 namespace {
+
+// Rows and columns a move may name before it is plainly not a cell of any board.
+constexpr long long kMaxMoveCoordinate = 1000;
 
 platform::NullRenderer& nullRenderer() {
     static platform::NullRenderer renderer;
@@ -202,16 +206,12 @@ bool parseMoves(const std::string& text, std::vector<Move>& out, std::string& er
         while (words >> w) parts.push_back(w);
         if (parts.empty()) continue;
         Move m;
-        char* end = nullptr;
-        bool ok = parts.size() == 3;
-        if (ok) {
-            m.row = int(std::strtol(parts[0].c_str(), &end, 10));
-            ok = end && *end == '\0' && !parts[0].empty();
-        }
-        if (ok) {
-            m.column = int(std::strtol(parts[1].c_str(), &end, 10));
-            ok = end && *end == '\0' && !parts[1].empty();
-        }
+        long long row = 0, column = 0;
+        // Rows and columns beyond any board are refused here, before they could wrap around.
+        bool ok = parts.size() == 3 && parseWhole(parts[0], row) && parseWhole(parts[1], column) &&
+                  std::llabs(row) <= kMaxMoveCoordinate && std::llabs(column) <= kMaxMoveCoordinate;
+        m.row = int(row);
+        m.column = int(column);
         if (ok) {
             const std::string& d = parts[2];
             m.direction = d == "up" ? GameKernel::kUp

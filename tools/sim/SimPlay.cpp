@@ -15,6 +15,7 @@
 
 #include "board/BoardText.h"
 #include "board/LevelsRepository.h"
+#include "platform/services/FileUtils.h"
 #include "tools/sim/SimGame.h"
 #include "tools/sim/SimUtil.h"
 #include "tools/sim/StrongBot.h"
@@ -123,6 +124,9 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
     return true;
 }
 
+// The largest board file read (a board is a few hundred bytes).
+constexpr std::size_t kMaxBoardBytes = 1u << 20;
+
 // Moves a bot game may make before it is counted as stuck.
 constexpr int kMaxBotMoves = 2000;
 
@@ -161,12 +165,10 @@ int runPlay(const std::string& command, const std::vector<std::string>& args) {
     GameKernel::BoardOverride board;
     bool hasBoard = false;
     if (!o.boardFile.empty()) {
-        std::ifstream in(o.boardFile);
-        if (!in) return fail(command, "cannot read the board file '" + o.boardFile + "'");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!boardtext::parse(text.str(), board, error)) return fail(command, "board '" + o.boardFile + "': " + error);
+        std::string text, error;
+        if (!platform::FileUtils::readInputFile(o.boardFile, kMaxBoardBytes, text, error))
+            return fail(command, "the board file '" + o.boardFile + "' " + error);
+        if (!boardtext::parse(text, board, error)) return fail(command, "board '" + o.boardFile + "': " + error);
         hasBoard = true;
     }
     std::vector<Move> moves;

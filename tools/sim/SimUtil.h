@@ -22,7 +22,7 @@ inline bool parseWhole(const std::string& text, long long& out) {
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
     out = v;
     return true;
 }
