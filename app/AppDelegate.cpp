@@ -1,8 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/GameManager.h"
 #include "board/BoardText.h"
@@ -12,21 +10,19 @@
 #include "platform/backends/Runner.h"
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
+#include "platform/services/FileUtils.h"
 
 namespace {
 
 // Reads the board given with --board; false (with a message on stderr) when it cannot be used.
 bool loadBoardOption(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read the board file '%s'\n", path.c_str());
+    std::string text, error;
+    if (!platform::FileUtils::readInputFile(path, boardtext::kMaxFileBytes, text, error)) {
+        std::fprintf(stderr, "the board file '%s' %s\n", path.c_str(), error.c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     static GameKernel::BoardOverride board;
-    std::string error;
-    if (!boardtext::parse(text.str(), board, error)) {
+    if (!boardtext::parse(text, board, error)) {
         std::fprintf(stderr, "board '%s': %s\n", path.c_str(), error.c_str());
         return false;
     }

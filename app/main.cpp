@@ -42,8 +42,11 @@ std::string checkGameOptions(const platform::RunOptions& options) {
         if (!std::filesystem::exists(std::filesystem::path(options.assetsDir) / kAssetProbe, ec))
             return "bad --assets '" + options.assetsDir + "': it does not hold the game's assets (no " + kAssetProbe + ")";
     }
-    // The game has no options of its own beyond the platform's.
-    if (!options.extra.empty()) return "unknown option '--" + options.extra.begin()->first + "'";
+    // The game's own options beyond the platform's, each taking a value.
+    for (const auto& [key, value] : options.extra) {
+        if (key != "board") return "unknown option '--" + key + "'";
+        if (value.empty()) return "missing value after --" + key;
+    }
     return "";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "board/GameKernel.h"
@@ -11,6 +12,8 @@ namespace boardtext {
 // Largest board the screen layout holds.
 inline constexpr int kMaxColumns = 8;
 inline constexpr int kMaxRows = 10;
+// Largest board file read (a board is a few hundred bytes).
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 // Parses a board; false with a message naming the line on a malformed text or an unsupported size.
 bool parse(const std::string& text, GameKernel::BoardOverride& out, std::string& error);

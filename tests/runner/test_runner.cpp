@@ -183,6 +183,14 @@ TEST(Runner, HostileOptionsAndInputFilesGiveOneLineAndStatus2) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(says), std::string::npos) << err;
     }
+    // The game's own --board option is known, and its file is read within bounds too.
+    const fs::path board = dir.path / "board.txt";
+    std::ofstream(board) << "1 2 3 4 1\n2 3 4 1 2\n3 4 1 2 3\n4 1 2 3 4\n1 2 3 4 1\n2 3 4 1 2\n";
+    std::string err;
+    EXPECT_EQ(runCapturingStderr("--headless --seconds 0.2 --level 6 --board " + board.string(), err), 0) << err;
+    EXPECT_NE(runCapturingStderr("--headless --level 6 --board /dev/zero", err), 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
 }
 
 namespace {

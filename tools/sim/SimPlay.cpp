@@ -124,9 +124,6 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
     return true;
 }
 
-// The largest board file read (a board is a few hundred bytes).
-constexpr std::size_t kMaxBoardBytes = 1u << 20;
-
 // Moves a bot game may make before it is counted as stuck.
 constexpr int kMaxBotMoves = 2000;
 
@@ -166,7 +163,7 @@ int runPlay(const std::string& command, const std::vector<std::string>& args) {
     bool hasBoard = false;
     if (!o.boardFile.empty()) {
         std::string text, error;
-        if (!platform::FileUtils::readInputFile(o.boardFile, kMaxBoardBytes, text, error))
+        if (!platform::FileUtils::readInputFile(o.boardFile, boardtext::kMaxFileBytes, text, error))
             return fail(command, "the board file '" + o.boardFile + "' " + error);
         if (!boardtext::parse(text, board, error)) return fail(command, "board '" + o.boardFile + "': " + error);
         hasBoard = true;
