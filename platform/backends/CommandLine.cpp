@@ -40,6 +40,7 @@ std::string commandLineHelp(const std::string& program) {
            "  --seconds S         quit after S seconds of game time (headless default: 10,\n"
            "                      or 1 s after the last scripted event; at most 86400)\n"
            "  --screenshot FILE   write the last frame as a PNG before quitting\n"
+           "  --dump-nodes FILE   write the drawn node tree of the running scene as JSON at the end\n"
            "  --script FILE       scripted input, one event per line:\n"
            "                        T began X Y [ID] | T moved X Y [ID] | T ended X Y [ID]\n"
            "                        T back | T background | T foreground   (# comments)\n"
@@ -93,6 +94,8 @@ bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error
             }
         } else if (arg == "--screenshot") {
             if (!needValue(i, out.screenshot)) return false;
+        } else if (arg == "--dump-nodes") {
+            if (!needValue(i, out.dumpNodes)) return false;
         } else if (arg == "--script") {
             if (!needValue(i, out.script)) return false;
         } else if (arg == "--seed") {

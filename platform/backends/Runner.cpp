@@ -14,6 +14,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/nodes/NodeDump.h"
 #include "platform/nodes/TextureCache.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
@@ -90,6 +91,12 @@ bool saveScreenshot(Renderer& renderer, const std::string& path) {
     return true;
 }
 
+bool dumpNodes(const std::string& path) {
+    if (writeRunningSceneTree(path)) return true;
+    std::fprintf(stderr, "cannot write the node tree %s\n", path.c_str());
+    return false;
+}
+
 void finish(Application&) {
     Director* d = Director::getInstance();
     d->purge();
@@ -130,6 +137,7 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
     }
     int code = 0;
     if (!o.screenshot.empty() && !saveScreenshot(*renderer, o.screenshot)) code = 1;
+    if (!o.dumpNodes.empty() && !dumpNodes(o.dumpNodes)) code = 1;
     finish(app);
     return code;
 }
@@ -349,6 +357,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
             if (wait > 0.002) SDL_Delay(Uint32(wait * 1000 * 0.9));
         }
         if (!o.screenshot.empty() && !saveScreenshot(renderer, o.screenshot)) code = 1;
+        if (!o.dumpNodes.empty() && !dumpNodes(o.dumpNodes)) code = 1;
         finish(app);
     }
     SDL_DestroyRenderer(sdl);

@@ -22,6 +22,7 @@ struct RunOptions {
     Size size{540, 960};          // --size WxH: visible size in points
     double seconds = -1;          // --seconds S: quit after S seconds of game time (< 0: never)
     std::string screenshot;       // --screenshot FILE: last frame as PNG before quitting
+    std::string dumpNodes;        // --dump-nodes FILE: the running scene's node tree as JSON at the end
     std::string script;           // --script FILE: scripted input
     bool hasSeed = false;         // --seed N given
     unsigned long long seed = 0;  // --seed N

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/DemoScene.h"
 #include "platform/backends/SdlRenderer.h"
 #include "platform/core/Director.h"
@@ -90,6 +92,44 @@ TEST(Runner, HeadlessRunWritesAScreenshot) {
     EXPECT_EQ(img.getWidth(), 540);
     EXPECT_EQ(img.getHeight(), 960);
     EXPECT_GT(distinctColours(img), 50u);
+}
+
+// Every object of a dumped node tree with the type, depth first.
+void collectType(const nlohmann::json& node, const std::string& type, std::vector<const nlohmann::json*>& out) {
+    if (node["type"] == type) out.push_back(&node);
+    for (const nlohmann::json& c : node["children"]) collectType(c, type, out);
+}
+
+TEST(Runner, DumpNodesWritesTheRunningSceneTreeAtTheEnd) {
+    TempDir dir;
+    fs::path tree = dir.path / "nodes.json";
+    ASSERT_EQ(run("--headless --level 0 --seed 3 --seconds 2 --data-dir " + (dir.path / "data").string() +
+                  " --dump-nodes " + tree.string()),
+              0);
+    std::ifstream in(tree);
+    const nlohmann::json root = nlohmann::json::parse(in);
+    EXPECT_EQ(root["type"], "Scene");
+    EXPECT_EQ(root["w"], 540);
+    std::vector<const nlohmann::json*> scenes, bubbles;
+    collectType(root, "GameScene", scenes);
+    ASSERT_EQ(scenes.size(), 1u);
+    collectType(root, "BubbleObject", bubbles);
+    ASSERT_GE(bubbles.size(), 25u);
+    // The settled board lies on the screen; a bubble is a point (its centre) inside its pictures' boxes.
+    for (const nlohmann::json* b : bubbles) {
+        const double x = (*b)["x"], y = (*b)["y"];
+        EXPECT_GT(x, 0);
+        EXPECT_LT(x, 540);
+        ASSERT_FALSE((*b)["children"].empty());
+        const nlohmann::json& picture = (*b)["children"][0];
+        EXPECT_GT(picture["w"].get<double>(), 20);
+        EXPECT_NEAR(picture["x"].get<double>() + picture["w"].get<double>() / 2, x, 0.02);
+        EXPECT_NEAR(picture["y"].get<double>() + picture["h"].get<double>() / 2, y, 0.02);
+    }
+    // An unwritable file fails the run.
+    EXPECT_EQ(run("--headless --seconds 0.2 --data-dir " + (dir.path / "data").string() +
+                  " --dump-nodes " + (dir.path / "missing" / "nodes.json").string()),
+              1);
 }
 
 TEST(Runner, SizeOptionSetsTheScreenshotSize) {
