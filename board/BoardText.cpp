@@ -40,6 +40,8 @@ bool parse(const std::string& text, GameKernel::BoardOverride& out, std::string&
     int lineNumber = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
+        // '#' starts a comment that runs to the end of the line.
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         for (char& ch : line)
             if (ch == ',' || ch == '\t' || ch == '\r') ch = ' ';
         std::istringstream words(line);

@@ -6,7 +6,7 @@
 #include "board/GameKernel.h"
 
 // Boards written as text: one board row per line (row 1 first), cell codes separated by spaces or
-// commas; a bubble code followed by "L" (or "L2") arrives locked at that lock level.
+// commas; a bubble code followed by "L" (or "L2") arrives locked at that lock level; '#' starts a comment.
 namespace boardtext {
 
 // Largest board the screen layout holds.

@@ -40,3 +40,18 @@ TEST(BoardText, BoardsThatCannotBePlayedAreRefused) {
 }
 
 } // namespace
+
+// Comments and blank lines are skipped; cells keep their codes and lock marks.
+TEST(BoardText, CommentsAndBlankLinesAreSkipped) {
+    GameKernel::BoardOverride b;
+    std::string error;
+    ASSERT_TRUE(boardtext::parse("# a comment line\n1 2 3  # after the cells\n\n4 1L 2L2\n", b, error)) << error;
+    EXPECT_EQ(b.rows, 2);
+    EXPECT_EQ(b.columns, 3);
+    EXPECT_EQ(b.matrix, (std::vector<int>{1, 2, 3, 4, 1, 2}));
+    EXPECT_EQ(b.lockLevels, (std::vector<int>{0, 0, 0, 0, 1, 2}));
+    // A comment does not hide a bad cell before it.
+    EXPECT_FALSE(boardtext::parse("1 2 x # bad\n", b, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    EXPECT_FALSE(boardtext::parse("# only a comment\n", b, error));
+}
