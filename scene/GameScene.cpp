@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/nodes/ParticlePresets.h"
+#include "platform/nodes/Sprite.h"
 #include "platform/nodes/SpriteFrame.h"
 #include "scene/Dashboard.h"
 #include "scene/GameNotes.h"
@@ -20,6 +21,39 @@
 #include "ui/ZentoroMotion.h"
 
 namespace {
+
+// A sprite that keeps its own colours under a tinted parent (its opacity still follows the parent).
+class UntintedSprite : public platform::Sprite {
+public:
+    // The sprite with an atlas frame, or null when the frame is missing.
+    static UntintedSprite* createWithSpriteFrameName(const std::string& name) {
+        return platform::makeAutoreleasedWith<UntintedSprite>(
+            [&](UntintedSprite* s) { return s->initWithSpriteFrameName(name); });
+    }
+    // Draws with white in place of the inherited tint.
+    void draw(platform::Renderer& renderer, const platform::AffineTransform& t, const platform::Color4B& color) override {
+        Sprite::draw(renderer, t, platform::Color4B(getColor().r, getColor().g, getColor().b, color.a));
+    }
+};
+
+// Lays a light rim under every digit of a number sprite, in reading order (the digits of `text`), so
+// the tinted number reads on the dark board.
+void addDigitRims(platform::Node* node, const std::string& text, std::size_t& next) {
+    using namespace platform;
+    if (node->getChildren().empty()) return;
+    for (Node* child : node->getChildren()) {
+        if (child->getChildren().empty() && dynamic_cast<Sprite*>(child) && next < text.size()) {
+            if (auto* rim = UntintedSprite::createWithSpriteFrameName(std::string("num") + text[next] + "_1_rim.png")) {
+                const Size cs = child->getContentSize();
+                rim->setPosition(0.5f * cs.width, 0.5f * cs.height);
+                child->addChild(rim, -1);
+            }
+            ++next;
+        } else {
+            addDigitRims(child, text, next);
+        }
+    }
+}
 
 // Depths of the scene's own effects.
 constexpr int kParticleZ = 10;
@@ -187,6 +221,8 @@ void GameScene::deActivateLaser() {
 void GameScene::ShowFlyingScore(int score, const platform::Vec2& point, int colorCode, float delay) {
     using namespace platform;
     Node* number = GameManager::getNumberSprite(score, 1, 0.08f);
+    std::size_t digit = 0;
+    addDigitRims(number, std::to_string(score < 0 ? -score : score), digit);
     const float w = number->getContentSize().width;
     if (w > 0) number->setScale(0.06f * visibleWidth_ / w);
     number->setPosition(point);

@@ -265,17 +265,19 @@ void crossOverlay(cairo_t* cr, double w, double h) {
 }
 
 void spiral(cairo_t* cr, double w, double h) {
-    cairo_new_path(cr);
-    for (int i = 0; i <= 240; ++i) {
-        double t = i / 240.0, a = t * 5.2 * M_PI, r = w * (0.04 + 0.38 * t);
-        double x = w / 2 + r * std::cos(a), y = h / 2 + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+    // Four thin curved arms whirling out from a clear middle: the creature and the bubble's colour show
+    // between them, and the gold arms with their dark edge read in any colour or in grey.
+    Rgba gold = hex(0xffd84a);
+    for (int k = 0; k < 4; ++k) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= 60; ++i) {
+            double t = i / 60.0, a = k * M_PI / 2 + t * 1.1 * M_PI, r = w * (0.26 + 0.2 * t);
+            double x = w / 2 + r * std::cos(a), y = h / 2 + r * std::sin(a);
+            if (i == 0) cairo_move_to(cr, x, y);
+            else cairo_line_to(cr, x, y);
+        }
+        glowStroke(cr, w * 0.05, gold);
     }
-    glowStroke(cr, w * 0.06, hex(0x7ef0ff));
-    cairo_arc(cr, w / 2, h / 2, w * 0.06, 0, 2 * M_PI);
-    set(cr, {1, 1, 1, 1});
-    cairo_fill(cr);
 }
 
 void twistedStar(cairo_t* cr, double w, double h) {
@@ -475,18 +477,21 @@ void innerCorner(cairo_t* cr, const Piece& p, double cu, double cv, int su, int 
 }
 
 void laser(cairo_t* cr, double w, double h, Rgba c) {
-    // periodic along x so that copies laid end to end join without a seam
+    // Periodic along x so that copies laid end to end join without a seam. The beam runs under the
+    // bubbles, so it is bright and nearly opaque across most of its width: a white-hot core, a wide band
+    // of the lightened colour and a saturated glow that only fades in the outer tenth.
     for (int x = 0; x < int(w); ++x) {
         double t = x / w * 2 * M_PI;
-        double pulse = 0.75 + 0.25 * std::sin(t * 3) * std::sin(t * 2 + 0.5);
+        double pulse = 0.85 + 0.15 * std::sin(t * 3) * std::sin(t * 2 + 0.5);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-        stop(p, 0, alpha(c, 0));
-        stop(p, 0.22, alpha(c, 0.45 * pulse));
-        stop(p, 0.4, alpha(shade(c, 0.45), 0.95));
-        stop(p, 0.5, {1, 1, 1, 1});
-        stop(p, 0.6, alpha(shade(c, 0.45), 0.95));
-        stop(p, 0.78, alpha(c, 0.45 * pulse));
-        stop(p, 1, alpha(c, 0));
+        stop(p, 0, alpha(c, 0.15));
+        stop(p, 0.1, alpha(shade(c, 0.1), 0.8 * pulse));
+        stop(p, 0.28, alpha(shade(c, 0.5), 1));
+        stop(p, 0.42, {1, 1, 1, 1});
+        stop(p, 0.58, {1, 1, 1, 1});
+        stop(p, 0.72, alpha(shade(c, 0.5), 1));
+        stop(p, 0.9, alpha(shade(c, 0.1), 0.8 * pulse));
+        stop(p, 1, alpha(c, 0.15));
         cairo_rectangle(cr, x, 0, 1, h);
         cairo_set_source(cr, p);
         cairo_fill(cr);
@@ -496,10 +501,10 @@ void laser(cairo_t* cr, double w, double h, Rgba c) {
         double x = (i + 0.5) * w / 4;
         cairo_save(cr);
         cairo_translate(cr, x, h / 2);
-        cairo_scale(cr, w * 0.05, h * 0.16);
+        cairo_scale(cr, w * 0.05, h * 0.22);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
-        set(cr, {1, 1, 1, 0.8});
+        set(cr, alpha(shade(c, 0.75), 0.9));
         cairo_fill(cr);
     }
 }
@@ -761,6 +766,14 @@ void registerBoardArt() {
             // drawn smaller than style 2 (level numbers on the map)
             reg("num" + std::to_string(d) + "_" + std::to_string(s) + ".png", s == 1 ? 34 : 56, s == 1 ? 46 : 76,
                 [d, s](cairo_t* cr, double w, double h) { digit(cr, w, h, d, s); });
+    // Rims laid under the score digits where they fly over the board: a light band edged in navy, on
+    // a canvas a little larger than the digit's with the digit at its centre.
+    for (int d = 0; d <= 9; ++d)
+        reg("num" + std::to_string(d) + "_1_rim.png", 44, 56, [d](cairo_t* cr, double w, double h) {
+            const double digitH = 46;
+            textRim(cr, std::string(1, char('0' + d)), "Lato", true, digitH * 0.95, w / 2, h / 2, hex(0xfdfdf2),
+                    digitH * 0.07 + 2.6, hex(0x0b1f45, 0.9), digitH * 0.07 + 4.2);
+        });
     // stars: the dashboard's three stars take the star colours yellow, magenta and green
     const Rgba starColours[3] = {hex(0xffd21f), hex(0xff4fd8), hex(0x43e05a)};
     for (int i = 1; i <= 3; ++i) {

@@ -196,6 +196,27 @@ void selectFont(cairo_t* cr, const char* family, bool bold, bool italic, double 
 }
 } // namespace
 
+void textRim(cairo_t* cr, const std::string& text, const char* family, bool bold, double size, double cx, double cy,
+             Rgba inner, double innerWidth, Rgba outer, double outerWidth) {
+    cairo_save(cr);
+    selectFont(cr, family, bold, false, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set(cr, outer);
+    cairo_set_line_width(cr, 2 * outerWidth);
+    cairo_stroke_preserve(cr);
+    set(cr, inner);
+    cairo_set_line_width(cr, 2 * innerWidth);
+    cairo_stroke_preserve(cr);
+    // The glyphs are cut out so the number drawn on top keeps its own colours.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void fancyText(cairo_t* cr, const std::string& text, const char* family, bool bold, bool italic, double size,
                double cx, double cy, Rgba top, Rgba bottom, Rgba outline, double ow, double maxWidth) {
     cairo_save(cr);

@@ -71,6 +71,10 @@ void highlight(cairo_t* cr, double cx, double cy, double r, double strength = 0.
 void fancyText(cairo_t* cr, const std::string& text, const char* family, bool bold, bool italic, double size,
                double cx, double cy, Rgba top, Rgba bottom, Rgba outline, double outlineWidth,
                double maxWidth = 0);
+// Only the rim of text centred at (cx, cy): a stroke of colour `inner` reaching innerWidth beyond the
+// glyphs, edged by `outer` reaching outerWidth beyond them; the glyphs themselves stay clear.
+void textRim(cairo_t* cr, const std::string& text, const char* family, bool bold, double size, double cx, double cy,
+             Rgba inner, double innerWidth, Rgba outer, double outerWidth);
 // Plain text centred at (cx, cy).
 void plainText(cairo_t* cr, const std::string& text, const char* family, bool bold, double size, double cx,
                double cy, Rgba c);
