@@ -188,9 +188,9 @@ void Laser::showLaser(int right, int left, int up, int down) {
         if (n >= 1) {
             stencils_[arm]->runAction(stretchTo(vertical, 0.3f, float(n) * unitScale_));
         } else {
-            // No selection that way: a short stub that pulses.
+            // No selection that way: a short stub that pulses just beyond the touched bubble.
             stencils_[arm]->runAction(RepeatForever::create(Sequence::create(
-                stretchTo(vertical, 0.3f, 0.5f * unitScale_), stretchTo(vertical, 0.3f, 0.1f * unitScale_))));
+                stretchTo(vertical, 0.3f, kStubLong * unitScale_), stretchTo(vertical, 0.3f, kStubShort * unitScale_))));
         }
     }
 }

@@ -13,6 +13,10 @@ class Laser : public platform::Node {
 public:
     // Arm indices, in the order the arms are built.
     enum Arm { kArmRight = 0, kArmUp = 1, kArmLeft = 2, kArmDown = 3 };
+    // Lengths in tiles between which an arm without a selection pulses: both reach past the edge of
+    // the touched bubble (half a tile once it has grown on the touch), so the stub shows beside it.
+    static constexpr float kStubLong = 0.85f;
+    static constexpr float kStubShort = 0.55f;
 
     // A beam of the given width and colour tag (1 red, 2 blue, 3 purple, 4 green) with a tile as its unit.
     static Laser* create(float beamWidth, int colorTag, float tileWidth);

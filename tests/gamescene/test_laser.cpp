@@ -42,7 +42,7 @@ TEST_F(LaserTest, ArmsStretchToTheirLengthsAndEmptyArmsPulse) {
         const int want[4] = {c.right, c.up, c.left, c.down};
         advance(0.3f);
         for (int a = 0; a < 4; ++a) {
-            const float expected = want[a] >= 1 ? float(want[a]) : 0.5f;
+            const float expected = want[a] >= 1 ? float(want[a]) : Laser::kStubLong;
             EXPECT_NEAR(len(Laser::Arm(a)), expected, 0.02f) << a;
             // The stencil's rectangle is 100 units long: n tiles when scaled by n x unit scale.
             platform::DrawNode* s = laser->getStencil(Laser::Arm(a));
@@ -51,16 +51,19 @@ TEST_F(LaserTest, ArmsStretchToTheirLengthsAndEmptyArmsPulse) {
         }
         advance(0.3f);
         for (int a = 0; a < 4; ++a) {
-            const float expected = want[a] >= 1 ? float(want[a]) : 0.1f;
+            const float expected = want[a] >= 1 ? float(want[a]) : Laser::kStubShort;
             EXPECT_NEAR(len(Laser::Arm(a)), expected, 0.02f) << a;
         }
         advance(0.3f);
         for (int a = 0; a < 4; ++a)
             if (want[a] < 1) {
-                EXPECT_NEAR(len(Laser::Arm(a)), 0.5f, 0.02f) << a;
+                EXPECT_NEAR(len(Laser::Arm(a)), Laser::kStubLong, 0.02f) << a;
             }
     }
     EXPECT_EQ(laser->getLength(0), 0);
+    // Even at its shortest a stub reaches past the touched bubble, which grows to 0.95 x 1.0526 tile.
+    EXPECT_GT(Laser::kStubShort, 0.5f * 0.95f * 1.0526316f + 0.02f);
+    EXPECT_GT(Laser::kStubLong, Laser::kStubShort + 0.2f);
 }
 
 TEST_F(LaserTest, ActivateThickensOneArmAndRepeatsAreIgnored) {
