@@ -17,6 +17,8 @@
 #include "platform/core/Ease.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/nodes/ClippingNode.h"
+#include "platform/nodes/DrawNode.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
 #include "scene/BubbleObject.h"
@@ -242,7 +244,13 @@ void GameKernel::DrawBackgroundTiles() {
 }
 
 void GameKernel::DrawGamePiceseParentNode() {
-    piecesParent_ = Node::create();
+    // The pieces are clipped at the board's top edge: new bubbles fall in from above the board
+    // without being drawn over its frame or the dashboard (a little room is left for the top row's
+    // bounces and swells).
+    const float top = restrictedHeight - (10 - rows_) * 0.5f * tileWidth + 0.2f * tileWidth + 0.58f * tileWidth;
+    auto* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(-screenWidth, -screenHeight), Vec2(2 * screenWidth, top), Color4F(1, 1, 1, 1));
+    piecesParent_ = ClippingNode::create(stencil);
     piecesParent_->setPosition(0, 0);
     if (Node* h = host()) h->addChild(piecesParent_, 10);
 }
@@ -607,6 +615,7 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
     const int D = directionForDrag(d.x, d.y, tileWidth);
     if (D == kNone) {
         moveDirection_ = kNone;
+        rejectReleaseWithoutMove();
         return;
     }
     moveDirection_ = D;
@@ -616,6 +625,13 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
         tutorialRunning_ = false;
     }
     RemoveBubbles();
+}
+
+void GameKernel::rejectReleaseWithoutMove() {
+    const int key = touchedKey();
+    const int r = cell::keyRow(key), c = cell::keyColumn(key);
+    if (!key || !inside(r, c)) return;
+    if (auto* b = dynamic_cast<BubbleObject*>(GetBubbleFromMatrix(r, c))) b->rejectTheMove();
 }
 
 void GameKernel::cancelCurrentMovesTutorial() {

@@ -307,6 +307,9 @@ private:
     bool bubbleLocked(int row, int column) const;
     void cancelHintTimer();
     int touchedKey() const;
+    // A release that makes no move (a diagonal, or fewer than three bubbles that way): the touched
+    // bubble gives the same small shake as a locked one, so the player sees the swipe was read.
+    void rejectReleaseWithoutMove();
     // Cell key under a point for a finger or for the mouse.
     int cellUnder(const platform::Vec2& point, platform::PointerKind pointer) const;
     // Special type made from a selection of n bubbles in a direction (-1: none).

@@ -58,6 +58,7 @@ void GameKernel::RemoveBubbles() {
     Walk w = walkSelection(r0, c0, moveDirection_, k, true);
     if (w.bubbles.size() < 3) {
         log::print("Not enough bubbles to remove");
+        rejectReleaseWithoutMove();
         return;
     }
     cancelHintTimer();

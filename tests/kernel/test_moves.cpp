@@ -247,3 +247,34 @@ TEST_F(KernelTest, ASelectionPassesOverAnEmptyCell) {
 }
 
 } // namespace
+
+// A release that makes no move shakes the touched bubble; a tap, which is no swipe, leaves it still.
+TEST_F(KernelTest, AReleaseThatMakesNoMoveShakesTheTouchedBubble) {
+    struct Case {
+        const char* name;
+        platform::Vec2 by; // in tiles
+        bool shakes;
+    };
+    const Case cases[] = {
+        {"two bubbles to the right", {1, 0}, true},
+        {"one bubble upwards", {0, 1}, true},
+        {"a diagonal", {1, 1}, true},
+        {"a tap", {0.1f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n2 4 2 4 3\n3 1 3 1 4\n");
+        const int moves = kernel->getNumberOfAllowedTouchesLeft();
+        auto* touched = dynamic_cast<BubbleObject*>(kernel->GetBubbleFromMatrix(4, 1));
+        ASSERT_NE(touched, nullptr) << c.name;
+        drag(4, 1, c.by * GameKernel::getTileWidth());
+        float widest = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            advance(kFrame);
+            widest = std::max(widest, std::abs(touched->getRotation()));
+        }
+        EXPECT_EQ(widest > 5.f, c.shakes) << c.name << ": turned " << widest;
+        EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves) << c.name;
+        EXPECT_FALSE(kernel->isActionInProcess()) << c.name;
+        EXPECT_EQ(code(4, 1), 2) << c.name;
+    }
+}
