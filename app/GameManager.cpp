@@ -9,6 +9,8 @@
 #include "bridges/SoundManager.h"
 #include "map/LayerSplash.h"
 #include "menus/LayerFacebook.h"
+#include "menus/LayerMainMenuBackground.h"
+#include "menus/LayerMainMenuButtons.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -98,7 +100,16 @@ bool GameManager::buildSplashScene(platform::Scene* scene) {
     return true;
 }
 
-bool GameManager::buildMainMenuScene(platform::Scene*) { return false; }
+bool GameManager::buildMainMenuScene(platform::Scene* scene) {
+    LayerMainMenuBackground* background = LayerMainMenuBackground::create();
+    LayerFacebook* facebook = LayerFacebook::create();
+    LayerMainMenuButtons* buttons = LayerMainMenuButtons::create(nullptr, nullptr, facebook);
+    if (!background || !buttons) return false;
+    scene->addChild(background, 10);
+    scene->addChild(buttons, 20);
+    if (facebook) scene->addChild(facebook, 40);
+    return true;
+}
 
 bool GameManager::buildMapScene(platform::Scene*) {
     mapWorld = nullptr;

@@ -33,7 +33,11 @@ TEST_F(SplashTest, FirstRunLoadsAFreshUserAndLeavesForTheMainMenu) {
     runSeconds(2);
     ASSERT_NE(game->getMainUser(), nullptr);
     EXPECT_EQ(game->getMainUser()->getID(), "-1");
-    EXPECT_NE(game->getCurrentScene(), GameManager::kSceneSplash);
+    EXPECT_EQ(game->getCurrentScene(), GameManager::kSceneMainMenu);
+    // The main theme starts on the first arrival at the menu.
+    bool theme = false;
+    for (const AudioCall& c : audio->callsOf("playMusic")) theme = theme || c.path == "Musics/main.mp3";
+    EXPECT_TRUE(theme);
 }
 
 TEST_F(SplashTest, ProgressRisesStepByStepToFull) {

@@ -1,0 +1,324 @@
+#include "menus/LayerMainMenuButtons.h"
+
+#include <algorithm>
+
+#include "app/GameManager.h"
+#include "bridges/SoundManager.h"
+#include "menus/LayerFacebook.h"
+#include "menus/MainMenuWindows.h"
+#include "platform/core/Actions.h"
+#include "platform/core/Director.h"
+#include "platform/core/Ease.h"
+#include "platform/core/Log.h"
+#include "platform/nodes/Label.h"
+#include "platform/nodes/ParticlePresets.h"
+#include "platform/nodes/Scale9Sprite.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/nodes/TextureCache.h"
+#include "ui/GameButton.h"
+#include "ui/GameButtonGroup.h"
+
+using namespace platform;
+
+namespace {
+
+// Tags of the Play button's particle burst.
+constexpr int kBurstTag = 77;
+// Font sizes are given for a screen 1080 points wide.
+float textSize(float size) { return size * GameManager::getInstance()->getVisibleSize().width / 1080.f; }
+
+} // namespace
+
+LayerMainMenuButtons* LayerMainMenuButtons::create(LayerPassiveContents* pages, LayerSettings* settings,
+                                                   LayerFacebook* facebook) {
+    auto* layer = new LayerMainMenuButtons();
+    if (layer->init(pages, settings, facebook)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+LayerMainMenuButtons::~LayerMainMenuButtons() {
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    if (touchListener) input->removeEventListener(touchListener.get());
+    if (keyListener) input->removeEventListener(keyListener.get());
+}
+
+GameButton* LayerMainMenuButtons::makeBarButton(const char* picture, int id, float x) {
+    GameButton* b = GameButton::create(picture, id);
+    if (!b) return nullptr;
+    const float B = 0.13f * GameManager::getInstance()->getVisibleSize().width;
+    b->setScalePersistent(B / 128.f);
+    b->setPosition(x * B, 0.6f * B);
+    b->setVisible(false);
+    b->setActive(false);
+    return b;
+}
+
+bool LayerMainMenuButtons::init(LayerPassiveContents* pages, LayerSettings* settings, LayerFacebook* facebook) {
+    if (!Layer::init()) return false;
+    informationPages = pages;
+    settingsWindow = settings;
+    socialWindow = facebook;
+    group = std::make_unique<GameButtonGroup>();
+    const Size vs = GameManager::getInstance()->getVisibleSize();
+    const float SW = vs.width, SH = vs.height;
+
+    overlay = Sprite::create("mainmenu/overlay_filter.png");
+    if (overlay) {
+        overlay->setAnchorPoint({0, 0});
+        overlay->setScale(SW / overlay->getContentSize().width, SH / overlay->getContentSize().height);
+        overlay->setOpacity(0);
+        addChild(overlay, -1);
+    }
+
+    playButton = GameButton::create("buttons/btn_play.png", kPlay);
+    connectButton = GameButton::create("buttons/btn_connect.png", kConnect);
+    if (!playButton || !connectButton) return false;
+    const float playScale = 0.17f * SH / playButton->getContentSize().width;
+    playButton->setScalePersistent(playScale);
+    playButton->setPosition(SW / 2, 0.6f * SH);
+    if (Label* text = playButton->AddTextToGameButton("Play", textSize(85), "fonts/Playball.ttf", {0.5f, 0.5f},
+                                                      {0, 22 * playButton->getContentSize().height / 150.f * 0.5f},
+                                                      Size(0, 0)))
+        text->disableEffect();
+    playButton->setTextLabelColor(Color4B(0, 0, 0, 255));
+    connectButton->setScalePersistent(1.1f * playScale);
+    connectButton->setPosition(SW / 2, 0.45f * SH);
+    connectButton->AddTextToGameButton("Connect", textSize(55), "fonts/Playball.ttf", {0.5f, 0.5f}, {0, 0},
+                                       Size(textSize(4), -textSize(4)));
+    connectButton->setTextOutline(Color4B(20, 40, 110, 255), 2);
+    connectButton->setVisible(!GameManager::getInstance()->getIsGameSocial());
+    addChild(playButton, 1);
+    addChild(connectButton, 1);
+
+    // The fold-out bar along the bottom edge, with its toggle at the left.
+    const float B = 0.13f * SW;
+    toggleHolder = Node::create();
+    toggleHolder->setPosition(0.7f * B, 0.6f * B);
+    addChild(toggleHolder, 3);
+    if (Sprite* cradle = Sprite::create("buttons/holder.png")) {
+        cradle->setRotation(90);
+        cradle->setAnchorPoint({0.15f, 0.5f});
+        cradle->setScale(1.3f * B / cradle->getContentSize().height);
+        toggleHolder->addChild(cradle, 0);
+    }
+    toggleButton = GameButton::create("buttons/popup.png", kToggle);
+    if (!toggleButton) return false;
+    toggleButton->setScalePersistent(B / toggleButton->getContentSize().width);
+    toggleHolder->addChild(toggleButton, 1);
+
+    bar = Node::create();
+    addChild(bar, 2);
+    float backgroundHeight = 2.2f * B;
+    if (Scale9Sprite* back = Scale9Sprite::create("buttons/holder.png", Rect(50, 50, 50, 50))) {
+        back->setAnchorPoint({0, 0});
+        back->setPosition(-0.1f * B, -1.08f * B);
+        back->setContentSize(Size(4.6f * B, backgroundHeight));
+        bar->addChild(back, 0);
+    }
+    settingsButton = makeBarButton("buttons/settings.png", kSettings, 0.6f);
+    soundButton = makeBarButton("buttons/sound.png", kSound, 1.7f);
+    musicButton = makeBarButton("buttons/music.png", kMusic, 2.8f);
+    helpButton = makeBarButton("buttons/question.png", kHelp, 3.9f);
+    if (!settingsButton || !soundButton || !musicButton || !helpButton) return false;
+    bar->addChild(settingsButton, 1);
+    bar->addChild(soundButton, 2);
+    bar->addChild(musicButton, 3);
+    bar->addChild(helpButton, 4);
+    barClosedY = -backgroundHeight;
+    bar->setPosition(1.5f * B, barClosedY);
+    refreshMuteButtons();
+
+    for (GameButton* b : {playButton, connectButton, toggleButton, helpButton, settingsButton, soundButton, musicButton})
+        group->addButton(b);
+    group->reset();
+    barOpen = false;
+
+    touchListener = RefPtr<EventListenerTouchOneByOne>(EventListenerTouchOneByOne::create());
+    touchListener->setSwallowTouches(false);
+    touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    keyListener = RefPtr<EventListenerKeyboard>(EventListenerKeyboard::create());
+    keyListener->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    input->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    input->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    return true;
+}
+
+GameButton* LayerMainMenuButtons::getButton(int id) const {
+    for (GameButton* b : group->getButtons())
+        if (b->getClickableID() == id) return b;
+    return nullptr;
+}
+
+void LayerMainMenuButtons::refreshMuteButtons() {
+    SoundManager* sound = SoundManager::getInstance();
+    soundButton->getSprite()->setTexture(sound->soundFXMuted ? "buttons/sound_0.png" : "buttons/sound.png");
+    musicButton->getSprite()->setTexture(sound->musicMuted ? "buttons/music_0.png" : "buttons/music.png");
+}
+
+bool LayerMainMenuButtons::onTouchBegan(Touch* touch, Event* event) {
+    group->handleTouch(touch, event, 0);
+    GameButton* pressed = group->getPressedButton();
+    if (barOpen && (!pressed || pressed == playButton || pressed == connectButton)) goDown();
+    return true;
+}
+
+void LayerMainMenuButtons::onTouchMoved(Touch* touch, Event* event) { group->handleTouch(touch, event, 1); }
+
+void LayerMainMenuButtons::onTouchEnded(Touch* touch, Event* event) {
+    const int id = group->handleTouch(touch, event, 2);
+    const Size vs = GameManager::getInstance()->getVisibleSize();
+    switch (id) {
+    case kPlay: {
+        scheduleOnce([this](float dt) { runMapScene(dt); }, kLeaveDelay, "runMapScene");
+        auto fadeOut = [](Node* n, float seconds) {
+            if (!n) return;
+            n->runAction(EaseSineOut::create(FadeOut::create(seconds)));
+        };
+        if (connectButton->isVisible()) {
+            fadeOut(connectButton->getSprite(), 1.2f);
+            fadeOut(connectButton->getTextLabel(), 1.2f);
+        }
+        fadeOut(playButton->getSprite(), 0.8f);
+        fadeOut(playButton->getTextLabel(), 0.8f);
+        if (ParticleGalaxy* burst = ParticleGalaxy::createWithTotalParticles(700)) {
+            const float k = vs.width / 800.f;
+            burst->setTexture(TextureCache::getInstance()->addImage("ParticleEffects/particle_star_1.png"));
+            burst->setSpeed(vs.width / 5);
+            burst->setGravity(Vec2(0, 0.6f * vs.width));
+            burst->setStartSize(burst->getStartSize() * k);
+            burst->setStartSizeVar(burst->getStartSizeVar() * k);
+            burst->setEndSize(burst->getEndSize() * k);
+            burst->setPosVar(Vec2(0.1f * vs.width, 0.1f * vs.width));
+            burst->setStartColor(Color4F(1.f, 0.85f, 0.35f, 1.f));
+            burst->setEndColor(Color4F(1.f, 1.f, 1.f, 0.f));
+            burst->setDuration(0.6f);
+            burst->setAutoRemoveOnFinish(true);
+            burst->setPosition(playButton->getPosition());
+            addChild(burst, 0, kBurstTag);
+        }
+        if (overlay) overlay->runAction(EaseSineIn::create(FadeTo::create(2, 255)));
+        group->setActive(false);
+        log::print("LayerMainMenuButtons code ended");
+        break;
+    }
+    case kConnect: onFacebookClicked(); break;
+    case kToggle:
+        if (barOpen)
+            goDown();
+        else
+            goUp();
+        break;
+    case kSettings:
+        openSettingsWindow(settingsWindow);
+        goDown();
+        break;
+    case kSound:
+        SoundManager::getInstance()->muteSoundFX(!SoundManager::getInstance()->soundFXMuted);
+        refreshMuteButtons();
+        break;
+    case kMusic:
+        SoundManager::getInstance()->muteBackgroundMusic(!SoundManager::getInstance()->musicMuted);
+        refreshMuteButtons();
+        break;
+    case kHelp:
+        openInformationPage(informationPages, 1, 0);
+        goDown();
+        break;
+    default: break;
+    }
+}
+
+void LayerMainMenuButtons::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::Back) return;
+    GameManager::getInstance()->saveData();
+    Director::getInstance()->end();
+}
+
+void LayerMainMenuButtons::goUp() {
+    const float persistent = settingsButton->getScalePersistent();
+    toggleHolder->stopAllActions();
+    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 180)));
+    barOpen = true;
+    const float delays[4] = {0.01f, 0.2f, 0.3f, 0.45f};
+    GameButton* buttons[4] = {settingsButton, soundButton, musicButton, helpButton};
+    for (int i = 0; i < 4; ++i) {
+        GameButton* b = buttons[i];
+        b->stopAllActions();
+        b->setActive(true);
+        b->setVisible(true);
+        b->setOpacity(255);
+        b->getSprite()->setOpacity(255);
+        b->setScale(0.001f);
+        b->runAction(Sequence::create(DelayTime::create(delays[i]), EaseElasticOut::create(ScaleTo::create(0.4f, persistent))));
+    }
+    bar->stopAllActions();
+    bar->runAction(EaseElasticOut::create(MoveTo::create(0.7f, Vec2(bar->getPositionX(), 0))));
+}
+
+void LayerMainMenuButtons::goDown() {
+    toggleHolder->stopAllActions();
+    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 0)));
+    barOpen = false;
+    const float delays[4] = {0.25f, 0.2f, 0.1f, 0.001f};
+    GameButton* buttons[4] = {settingsButton, soundButton, musicButton, helpButton};
+    for (int i = 0; i < 4; ++i) {
+        GameButton* b = buttons[i];
+        b->setActive(false);
+        b->stopAllActions();
+        b->getSprite()->runAction(Sequence::create(DelayTime::create(delays[i]), FadeOut::create(0.9f)));
+        b->runAction(Sequence::create(DelayTime::create(delays[i]), EaseElasticOut::create(ScaleTo::create(1.f, 0.001f)),
+                                      CallFuncN::create([this](Node* n) { scaleDownDone(n); })));
+    }
+    bar->stopAllActions();
+    bar->runAction(Sequence::create(DelayTime::create(0.35f),
+                                    EaseElasticOut::create(MoveTo::create(0.7f, Vec2(bar->getPositionX(), barClosedY)))));
+}
+
+void LayerMainMenuButtons::scaleDownDone(Node* node) {
+    node->setVisible(false);
+    if (auto* b = dynamic_cast<GameButton*>(node)) b->getSprite()->setOpacity(255);
+}
+
+void LayerMainMenuButtons::runMapScene(float) {
+    GameManager* game = GameManager::getInstance();
+    Player* user = game->getMainUser();
+    const int level = user ? user->getMaxLevelReached() : 0;
+    if (level > 0) {
+        game->runScene(GameManager::kSceneMap);
+        showMapAtLevel(level);
+    } else {
+        game->setActiveLevel(0);
+        game->runScene(GameManager::kSceneGame);
+    }
+}
+
+void LayerMainMenuButtons::onFacebookClicked() {
+    GameManager* game = GameManager::getInstance();
+    if (game->getIsGameSocial()) {
+        game->openSocialRequestWindow();
+        return;
+    }
+    if (socialWindow) socialWindow->startSyncing([this](int state) { onFacebookDone(state); });
+}
+
+void LayerMainMenuButtons::onFacebookDone(int state) {
+    log::print("____  LayerMainMenuButtons::onFacebookDone  state=%d", state);
+    if (state == 1) connectButton->setVisible(false);
+    if (state == -1) connectButton->setVisible(true);
+}
+
+void LayerMainMenuButtons::disconnectFacebook() {
+    connectButton->setVisible(true);
+    GameManager* game = GameManager::getInstance();
+    game->setIsGameSocial(false);
+    game->clearSocialData();
+    game->saveData();
+}
