@@ -11,6 +11,8 @@
 #include "menus/LayerFacebook.h"
 #include "menus/LayerMainMenuBackground.h"
 #include "menus/LayerMainMenuButtons.h"
+#include "menus/LayerPassiveContents.h"
+#include "menus/LayerSettings.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -103,11 +105,16 @@ bool GameManager::buildSplashScene(platform::Scene* scene) {
 bool GameManager::buildMainMenuScene(platform::Scene* scene) {
     LayerMainMenuBackground* background = LayerMainMenuBackground::create();
     LayerFacebook* facebook = LayerFacebook::create();
-    LayerMainMenuButtons* buttons = LayerMainMenuButtons::create(nullptr, nullptr, facebook);
+    LayerPassiveContents* pages = LayerPassiveContents::create();
+    LayerSettings* settings = LayerSettings::create(nullptr, pages);
+    LayerMainMenuButtons* buttons = LayerMainMenuButtons::create(pages, settings, facebook);
     if (!background || !buttons) return false;
+    if (settings) settings->setMainMenuButtons(buttons);
     scene->addChild(background, 10);
     scene->addChild(buttons, 20);
+    if (settings) scene->addChild(settings, 30);
     if (facebook) scene->addChild(facebook, 40);
+    if (pages) scene->addChild(pages, 50);
     return true;
 }
 

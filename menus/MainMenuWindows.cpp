@@ -1,7 +1,14 @@
 #include "menus/MainMenuWindows.h"
 
-void openSettingsWindow(LayerSettings*) {}
+#include "menus/LayerPassiveContents.h"
+#include "menus/LayerSettings.h"
 
-void openInformationPage(LayerPassiveContents*, int, float) {}
+void openSettingsWindow(LayerSettings* settings) {
+    if (settings) settings->showTheWindow();
+}
+
+void openInformationPage(LayerPassiveContents* pages, int page, float delay) {
+    if (pages) pages->showTheWindow(page, delay);
+}
 
 void showMapAtLevel(int) {}

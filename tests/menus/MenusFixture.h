@@ -38,6 +38,8 @@ protected:
         for (const std::string& m : platform::FileUtils::getInstance()->getMissing()) all += m + "\n";
         return all;
     }
+    // Height of the visible screen.
+    static float screenHeight() { return platform::Director::getInstance()->getVisibleSize().height; }
     // Effects played so far with that path.
     int effectsPlayed(const std::string& path) const {
         int n = 0;
