@@ -9,6 +9,7 @@
 #include "bridges/SoundManager.h"
 #include "map/LayerSplash.h"
 #include "menus/LayerFacebook.h"
+#include "menus/LayerInfoGame.h"
 #include "menus/LayerMainMenuBackground.h"
 #include "menus/LayerMainMenuButtons.h"
 #include "menus/LayerPassiveContents.h"
@@ -129,6 +130,7 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     if (!game) return false;
     scene->addChild(game, 10);
     if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
+    if (LayerInfoGame* info = LayerInfoGame::create()) scene->addChild(info, 500);
     return true;
 }
 
