@@ -907,13 +907,26 @@ void registerBoardArt() {
         cairo_stroke(cr);
     });
     reg("AuxiliarySprites/WhiteBorder.png", 128, 128, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 5, 5, w - 10, h - 10, 16);
-        cairo_set_line_width(cr, 9);
+        // The picture is tinted by the region's colour, so its white parts take that colour and its
+        // dark parts stay dark: a coloured band between two dark edges, with a light wash of the
+        // colour inside, reads even where the colour is close to the board's own blue.
+        roundRect(cr, 3, 3, w - 6, h - 6, 18);
+        set(cr, {0.02, 0.02, 0.08, 0.9});
+        cairo_fill(cr);
+        roundRect(cr, 6, 6, w - 12, h - 12, 16);
         set(cr, {1, 1, 1, 1});
-        cairo_stroke(cr);
-        roundRect(cr, 14, 14, w - 28, h - 28, 10);
-        cairo_set_line_width(cr, 3);
-        set(cr, {1, 1, 1, 0.6});
+        cairo_fill(cr);
+        roundRect(cr, 16, 16, w - 32, h - 32, 9);
+        set(cr, {0, 0, 0, 1});
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+        roundRect(cr, 16, 16, w - 32, h - 32, 9);
+        set(cr, {1, 1, 1, 0.22});
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        roundRect(cr, 16, 16, w - 32, h - 32, 9);
+        set(cr, {0.02, 0.02, 0.08, 0.7});
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
     reg("AuxiliarySprites/BlackRegion.png", 16, 16, [](cairo_t* cr, double, double) {
