@@ -21,6 +21,8 @@
 #include "platform/nodes/TextureCache.h"
 #include "scene/GameNotes.h"
 #include "scene/GameScene.h"
+#include "scene/LayerOutOfMove.h"
+#include "scene/LayerQuitGame.h"
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -130,7 +132,12 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     if (!game) return false;
     scene->addChild(game, 10);
     if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
+    if (LayerOutOfMove* outOfMove = LayerOutOfMove::create()) {
+        scene->addChild(outOfMove, 160);
+        game->setOutOfMoveWindow(outOfMove);
+    }
     if (LayerInfoGame* info = LayerInfoGame::create()) scene->addChild(info, 500);
+    if (LayerQuitGame* quit = LayerQuitGame::create()) scene->addChild(quit, 600);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/nodes/DrawNode.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
+#include "scene/GoalLines.h"
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 #include "ui/GameWindow.h"
@@ -82,30 +83,6 @@ bool LayerInfoGame::init() {
 }
 
 void LayerInfoGame::showTheWindow() {
-    GameManager* game = GameManager::getInstance();
-    const int level = game->getActiveLevel();
-    goalLines->removeAllChildren();
-    std::vector<std::string> goals;
-    for (int row = 1; row <= 3; ++row) {
-        std::string text = game->getMissionForLevel(level, row);
-        if (row == 1 || !text.empty()) goals.push_back(text);
-    }
-    // Read after the goal texts, which put the catalogue on the active level.
-    const std::string achieved = game->getAchievedGoals();
-    const int n = int(goals.size());
-    for (int i = 0; i < n; ++i) {
-        const float y = (float(n - 1) / 2.f - float(i)) * kLineSpacing;
-        Label* label = Label::createWithTTF(goals[i], "fonts/comicsans.ttf", 36);
-        label->setAlignment(TextHAlignment::CENTER);
-        label->setTextColor(Color4B(80, 0, 0, 255));
-        label->setPosition(0, y);
-        goalLines->addChild(label, 1);
-        const bool passed = i < int(achieved.size()) && achieved[std::size_t(i)] == '1';
-        if (Sprite* sign = Sprite::create(passed ? "window/passed_sign.png" : "window/failed_sign.png")) {
-            sign->setAnchorPoint({1, 0.6f});
-            sign->setPosition(-(sign->getContentSize().width + label->getContentSize().width) / 2, y);
-            goalLines->addChild(sign, 1);
-        }
-    }
+    GoalLines::rebuild(goalLines, GoalLines::Style{36, kLineSpacing, 0});
     showWindow(0, 1);
 }

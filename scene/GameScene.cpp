@@ -17,6 +17,7 @@
 #include "scene/Dashboard.h"
 #include "scene/GameNotes.h"
 #include "scene/Laser.h"
+#include "scene/LayerOutOfMove.h"
 #include "ui/ActionSmoother.h"
 #include "ui/ZentoroMotion.h"
 
@@ -330,12 +331,14 @@ void GameScene::EndGameWithLose() {
 void GameScene::onOutOfMoves() {
     const int level = gameManager_->getActiveLevel();
     platform::log::print("__ Out of moves on level %d", level);
-    // The first levels offer no more moves: the level is lost at once.
-    if (level < 8) {
+    // The window offers more moves, or loses the level at once on the first levels. A bare scene
+    // without the window (tools, kernel tests) keeps the board for the caller to decide.
+    if (outOfMoveWindow_)
+        outOfMoveWindow_->showTheWindow();
+    else if (level < LayerOutOfMove::kFirstLevelWithOffer)
         EndGameWithLose();
-        return;
-    }
-    SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_a_o.mp3", 0.9f);
+    if (level >= LayerOutOfMove::kFirstLevelWithOffer)
+        SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_a_o.mp3", 0.9f);
 }
 
 void GameScene::addExtraMoves(int moves) {

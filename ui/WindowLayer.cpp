@@ -59,6 +59,14 @@ WindowContent* WindowLayer::addContent(platform::Node* header, platform::Node* s
     return content;
 }
 
+WindowContent* WindowLayer::addStillContent() {
+    platform::Node* header = platform::Node::create();
+    header->setContentSize({10, 10});
+    platform::Node* scroll = platform::Node::create();
+    scroll->setContentSize({10, 1});
+    return addContent(header, scroll);
+}
+
 void WindowLayer::finishButtons() {
     group_->reset();
     if (window_) window_->setButtonGroup(group_.get());

@@ -77,6 +77,9 @@ protected:
     GameButton* addCloseButton(int id = 1);
     // Wraps a header and a scroll node in a content and hands it to the window.
     WindowContent* addContent(platform::Node* header, platform::Node* scrollNode);
+    // A content that does not scroll (an empty 10 x 10 header and 10 x 1 scroll node), for windows
+    // whose texts and buttons sit on the frame.
+    WindowContent* addStillContent();
     // Call once after the last addButton: resets the group and hands it to the window.
     void finishButtons();
 
