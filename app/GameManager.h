@@ -14,6 +14,7 @@ class Scene;
 class Texture;
 } // namespace platform
 
+class GameButton;
 class LayerMapWorld;
 class LayerPlayWindow;
 class GameScene;
@@ -76,6 +77,9 @@ public:
     std::vector<Player*> getFakeFriends();
     // The placeholder friends followed by the social friends.
     std::vector<Player*> getSocialFriends();
+    // The leaderboard of a level: a row per player with a score (picture, rank, name, score), best
+    // first, above a strip holding the invite button (social game) or the connect button.
+    platform::Node* getFriendsInfoForLevel(int level, GameButton* invite, GameButton* connect);
 
     // Loads a picture into the texture cache (null when it cannot be loaded).
     platform::Texture* addImageToTextureCache(const std::string& path);
