@@ -14,6 +14,7 @@
 #include "menus/LayerMainMenuButtons.h"
 #include "menus/LayerPassiveContents.h"
 #include "menus/LayerSettings.h"
+#include "menus/LayerNoMoreCoins.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -23,6 +24,8 @@
 #include "scene/GameScene.h"
 #include "scene/LayerOutOfMove.h"
 #include "scene/LayerQuitGame.h"
+#include "scene/LayerLoseWindow.h"
+#include "scene/LayerWinWindow.h"
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -136,8 +139,21 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
         scene->addChild(outOfMove, 160);
         game->setOutOfMoveWindow(outOfMove);
     }
+    LayerFacebook* facebook = LayerFacebook::create();
+    if (LayerLoseWindow* lose = LayerLoseWindow::create()) {
+        lose->setSocialLayer(facebook);
+        scene->addChild(lose, 200);
+        game->setLoseWindow(lose);
+    }
+    if (LayerWinWindow* win = LayerWinWindow::create()) {
+        win->setSocialLayer(facebook);
+        scene->addChild(win, 300);
+        game->setWinWindow(win);
+    }
+    if (facebook) scene->addChild(facebook, 400);
     if (LayerInfoGame* info = LayerInfoGame::create()) scene->addChild(info, 500);
     if (LayerQuitGame* quit = LayerQuitGame::create()) scene->addChild(quit, 600);
+    if (LayerNoMoreCoins* coins = LayerNoMoreCoins::create()) scene->addChild(coins, 900);
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include "scene/GameNotes.h"
 #include "scene/Laser.h"
 #include "scene/LayerOutOfMove.h"
+#include "scene/LayerLoseWindow.h"
+#include "scene/LayerWinWindow.h"
 #include "ui/ActionSmoother.h"
 #include "ui/ZentoroMotion.h"
 
@@ -318,6 +320,7 @@ void GameScene::EndGameWithWin(float) {
     gameManager_->setLastScoreAchieved(score);
     removeChildByTag(kKernelTag, true);
     platform::log::print("__ Level won with score %d", score);
+    if (winWindow_) winWindow_->showTheWindow();
 }
 
 void GameScene::EndGameWithLose() {
@@ -325,6 +328,7 @@ void GameScene::EndGameWithLose() {
     gameManager_->setLastScoreAchieved(-1);
     removeChildByTag(kKernelTag, true);
     platform::log::print("__ Level lost");
+    if (loseWindow_) loseWindow_->showTheWindow(0.8f);
     SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_oh_no.mp3", 1.3f);
 }
 
