@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ui/UiFixture.h"
+#include "board/GameKernel.h"
 #include "platform/services/KeyValueStore.h"
 #include "scene/GameScene.h"
 #include "scene/LayerLoseWindow.h"
@@ -24,6 +25,7 @@ struct EndLevelTest : SceneTest {
         gm->resetForTests();
         GameManager::setTimeSourceForTests([this] { return clock; });
         gm->loadLocalData();
+        GameKernel::setSeedForTests(7);
         me = gm->getMainUser();
     }
     void TearDown() override {
@@ -31,6 +33,7 @@ struct EndLevelTest : SceneTest {
         platform::Director::getInstance()->purge();
         gm->resetForTests();
         GameManager::setTimeSourceForTests({});
+        GameKernel::setSeedForTests(0);
         platform::KeyValueStore::resetInstance();
         SceneTest::TearDown();
     }

@@ -17,6 +17,7 @@
 #include "platform/nodes/TextureCache.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
+#include "board/GameKernel.h"
 #include "platform/services/KeyValueStore.h"
 
 // Renders the game's screens with the software renderer at 540 x 960 on the virtual clock and
@@ -46,6 +47,7 @@ protected:
         GameManager::getInstance()->resetForTests();
         GameManager::setTimeSourceForTests([] { return 800000000.0; });
         Random::cosmetic().seed(7);
+        GameKernel::setSeedForTests(7);
         Random::game().seed(7);
     }
     void TearDown() override {
@@ -56,6 +58,7 @@ protected:
         Director::getInstance()->purge();
         GameManager::getInstance()->resetForTests();
         GameManager::setTimeSourceForTests({});
+        GameKernel::setSeedForTests(0);
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
         Director::getInstance()->setRenderer(nullptr);
