@@ -132,8 +132,11 @@ bool LayerMainMenuButtons::init(LayerPassiveContents* pages, LayerSettings* sett
     bar->setPosition(1.5f * B, barClosedY);
     refreshMuteButtons();
 
-    for (GameButton* b : {playButton, connectButton, toggleButton, helpButton, settingsButton, soundButton, musicButton})
+    for (GameButton* b : {playButton, connectButton, toggleButton, helpButton, settingsButton, soundButton, musicButton}) {
+        // The tag repeats the id, so a dump of the screen names each button.
+        b->setTag(b->getClickableID());
         group->addButton(b);
+    }
     group->reset();
     barOpen = false;
 
