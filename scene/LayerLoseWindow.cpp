@@ -92,10 +92,6 @@ bool LayerLoseWindow::init() {
 Node* LayerLoseWindow::buildHeader(float width, float height) {
     Node* header = Node::create();
     header->setContentSize(Size(width, height));
-    if (ParticleSystem* sparkle = ParticleSystem::create("window/sparkle_lose.plist")) {
-        sparkle->setPosition(width / 2, 0.8f * height);
-        header->addChild(sparkle, 0);
-    }
     // Balloons on both sides of the sad fish, swaying.
     for (bool left : {true, false}) {
         Sprite* balloons = Sprite::create(left ? "window/baloons_left.png" : "window/baloons_right.png");
@@ -139,6 +135,12 @@ void LayerLoseWindow::showTheWindow(float extra) {
     style.lineSpacing = 1.6f * 32;
     style.markHeight = 1.1f * 32;
     GoalLines::rebuild(goalLines_, style);
+    // The sparkle starts with the window (a hidden window spends nothing on it).
+    const Size headerSize = header_->getContentSize();
+    if (ParticleSystem* sparkle = ParticleSystem::create("window/sparkle_lose.plist")) {
+        sparkle->setPosition(headerSize.width / 2, 0.8f * headerSize.height);
+        header_->addChild(sparkle, 0);
+    }
     rebuildFriendsPanel();
     showWindow(extra + 2.2f + 0.7f, 1);
     runBanner();

@@ -159,11 +159,6 @@ Node* LayerWinWindow::buildHeader(float width, float height) {
     }
     rays->runAction(RepeatForever::create(RotateBy::create(20.f, 360)));
     header->addChild(rays, 1);
-    if (ParticleSystem* sparkle = ParticleSystem::create("window/sparkle_win.plist")) {
-        sparkle->setScale(0.55f * width / 396);
-        sparkle->setPosition(starsCentre);
-        header->addChild(sparkle, 2);
-    }
 
     // Three stars: the middle one bigger and higher, the outer ones leaning out.
     const float xs[3] = {-0.3f, 0, 0.3f};
@@ -290,6 +285,13 @@ void LayerWinWindow::showScore(int score) {
 
 void LayerWinWindow::popStars(int score) {
     const float contentHeight = getWindow()->getWindowSize().height;
+    // The sparkle around the stars starts with the window (a hidden window spends nothing on it).
+    const Size headerSize = header_->getContentSize();
+    if (ParticleSystem* sparkle = ParticleSystem::create("window/sparkle_win.plist")) {
+        sparkle->setScale(0.55f * headerSize.width / 396);
+        sparkle->setPosition(Vec2(headerSize.width / 2, 0.80f * headerSize.height));
+        header_->addChild(sparkle, 2);
+    }
     for (int n = 0; n < 3; ++n) {
         Node* holder = starHolders_[n];
         if (score < GameManager::getInstance()->getScoreForStars(level_, n)) {

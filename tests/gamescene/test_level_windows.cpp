@@ -2,6 +2,7 @@
 
 #include "SceneFixture.h"
 #include "board/GameKernel.h"
+#include "menus/LayerNoMoreCoins.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
@@ -226,6 +227,12 @@ TEST_F(LevelWindowsTest, BackKeyOnTheOfferLosesTheLevelWithoutOpeningTheQuitWind
     runOutOfMoves();
     tap(buttonAt(outOfMove, LayerOutOfMove::kKeepGoing)); // not enough coins: stays
     EXPECT_TRUE(outOfMove->isWindowShown());
+    // The notice that the coins ran out came over it: the back key closes the notice first.
+    ASSERT_NE(LayerNoMoreCoins::pInstance, nullptr);
+    EXPECT_TRUE(LayerNoMoreCoins::pInstance->isWindowShown());
+    backKey();
+    EXPECT_FALSE(LayerNoMoreCoins::pInstance->isWindowShown());
+    EXPECT_FALSE(game->isLevelEnded());
     backKey();
     EXPECT_TRUE(game->isLevelEnded());
     EXPECT_FALSE(quit->isWindowShown());
