@@ -66,9 +66,7 @@ bool LayerQuitGame::init() {
     backKey_ = EventListenerKeyboard::create();
     backKey_->onKeyReleased = [this](KeyCode key, Event* event) {
         if (key != KeyCode::Back) return;
-        if (!isRunning()) return;
-        onBackKeyDuringPlay();
-        if (event) event->stopPropagation();
+        if (isRunning() && onBackKeyDuringPlay() && event) event->stopPropagation();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(backKey_.get(), kBackKeyPriority);
     return true;
@@ -78,11 +76,12 @@ LayerQuitGame::~LayerQuitGame() {
     if (backKey_) platform::Director::getInstance()->getEventDispatcher()->removeEventListener(backKey_.get());
 }
 
-void LayerQuitGame::onBackKeyDuringPlay() {
-    if (isWindowShown()) return;
+bool LayerQuitGame::onBackKeyDuringPlay() {
+    if (isWindowShown()) return false;
     GameScene* game = GameManager::getInstance()->getGameScenePointer();
-    if (!game || game->isLevelEnded()) return;
+    if (!game || game->isLevelEnded()) return false;
     showTheWindow();
+    return true;
 }
 
 void LayerQuitGame::showTheWindow() {

@@ -34,8 +34,8 @@ protected:
     void onButtonReleased(int id) override;
 
 private:
-    // The back key that reached no window: opens this one while the level is being played.
-    void onBackKeyDuringPlay();
+    // The back key that reached no window: opens this one while the level is being played (true).
+    bool onBackKeyDuringPlay();
     // Leaves the level for the level map, positioned on the level that was left.
     void quitToMap();
 
