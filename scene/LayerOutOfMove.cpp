@@ -4,6 +4,7 @@
 
 #include "app/GameManager.h"
 #include "app/Player.h"
+#include "menus/LayerNoMoreCoins.h"
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
@@ -12,11 +13,6 @@
 #include "scene/GoalLines.h"
 #include "ui/GameButton.h"
 #include "ui/GameWindow.h"
-
-#if __has_include("menus/LayerNoMoreCoins.h")
-#include "menus/LayerNoMoreCoins.h"
-#define FIZZ_HAS_NO_MORE_COINS 1
-#endif
 
 namespace {
 
@@ -126,9 +122,6 @@ void LayerOutOfMove::onButtonReleased(int id) {
 }
 
 void LayerOutOfMove::showNoMoreCoins() {
-#ifdef FIZZ_HAS_NO_MORE_COINS
-    if (LayerNoMoreCoins::pInstance) LayerNoMoreCoins::pInstance->showTheWindow(0);
-#else
     platform::log::print("__ Not enough coins for more moves");
-#endif
+    if (LayerNoMoreCoins::pInstance) LayerNoMoreCoins::pInstance->showTheWindow(0);
 }

@@ -108,6 +108,9 @@ TEST_F(LevelWindowsTest, FiveMovesCostExactly135Coins) {
         EXPECT_EQ(balance(), c.bought ? c.coins - 135 : c.coins) << c.coins;
         EXPECT_EQ(kernel()->getNumberOfAllowedTouchesLeft(), c.bought ? moves + 5 : moves) << c.coins;
         EXPECT_EQ(outOfMove->isWindowShown(), !c.bought) << c.coins;
+        // Short of coins, the notice says so over the offer.
+        ASSERT_NE(LayerNoMoreCoins::pInstance, nullptr);
+        EXPECT_EQ(LayerNoMoreCoins::pInstance->isWindowShown(), !c.bought) << c.coins;
         EXPECT_FALSE(game->isLevelEnded()) << c.coins;
         EXPECT_LE(user()->usedCoins, user()->earnedCoins);
     }
@@ -225,7 +228,7 @@ TEST_F(LevelWindowsTest, QuitLeavesTheLevelForTheMap) {
 TEST_F(LevelWindowsTest, BackKeyOnTheOfferLosesTheLevelWithoutOpeningTheQuitWindow) {
     start(9, 50);
     runOutOfMoves();
-    tap(buttonAt(outOfMove, LayerOutOfMove::kKeepGoing)); // not enough coins: stays
+    tap(buttonAt(outOfMove, LayerOutOfMove::kKeepGoing)); // not enough coins: stays, the notice on top
     EXPECT_TRUE(outOfMove->isWindowShown());
     // The notice that the coins ran out came over it: the back key closes the notice first.
     ASSERT_NE(LayerNoMoreCoins::pInstance, nullptr);
