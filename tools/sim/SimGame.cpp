@@ -75,6 +75,7 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
     if (GameNotes* notes = GameNotes::create()) scene_->addChild(notes, 11);
     directTouches_ = false;
     movesLeftAtGoals_ = -1;
+    frames_ = 0;
     if (!game_->getChildByTag(GameScene::kKernelTag)) {
         // A scene that does not host the kernel itself: start the level the way it would.
         game_->addChild(kernel_, 0, GameScene::kKernelTag);
@@ -93,6 +94,7 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
 
 void Session::frame() {
     platform::Director::getInstance()->mainLoop(step, false);
+    ++frames_;
     if (movesLeftAtGoals_ < 0 && (kernel_->isBonusPhase() || kernel_->isWon()))
         movesLeftAtGoals_ = kernel_->getNumberOfAllowedTouchesLeft();
 }
@@ -191,6 +193,15 @@ std::string Session::snapshot(int move, int moveScore) const {
     out += ",\"stars\":" + std::to_string(stars());
     out += ",\"state\":\"" + state() + "\"}";
     return out;
+}
+
+void Session::traceMove(int game, int move, int row, int column, int direction, bool made) const {
+    if (!traceOut) return;
+    std::string line = snapshot(move, made ? kernel_->getMoveScore() : 0);
+    line.insert(1, "\"game\":" + std::to_string(game) + ",\"touch\":[" + std::to_string(row) + "," +
+                       std::to_string(column) + "," + std::to_string(direction) + "],\"frames\":" +
+                       std::to_string(frames_) + ",");
+    std::fprintf(traceOut, "%s\n", line.c_str());
 }
 
 bool parseMoves(const std::string& text, std::vector<Move>& out, std::string& error) {

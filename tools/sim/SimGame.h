@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace sim {
 
 // `play --level N [--seed S] [--board FILE] [--moves "R C D;..."] [--step SECONDS]`.
 int runPlay(const std::string& command, const std::vector<std::string>& args);
-// `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS]`.
+// `bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS] [--trace]`.
 int runBot(const std::string& command, const std::vector<std::string>& args);
 
 // The outcome of one bot game.
@@ -58,6 +59,15 @@ public:
     // One JSON line describing the board after a move (0 for the start).
     std::string snapshot(int move, int moveScore) const;
     GameKernel* kernel() const { return kernel_; }
+    // Frames the clock has advanced since the level start.
+    long long frames() const { return frames_; }
+    // Writes one trace line for a move the bot made (game index, the move, frames so far, the board).
+    void traceMove(int game, int move, int row, int column, int direction, bool made) const;
+
+    // Where bots write one JSON line per move they make (null: no trace).
+    FILE* traceOut = nullptr;
+    // Index of the game being played, for the trace.
+    int traceGame = 0;
 
     // Seconds of virtual time per frame.
     float step = 1.f / 60.f;
@@ -72,6 +82,7 @@ private:
     GameKernel* kernel_ = nullptr;
     bool directTouches_ = false;
     int movesLeftAtGoals_ = -1;
+    long long frames_ = 0;
 };
 
 // Parses a move list "R C D;R C D"; false with a message on a malformed entry.

@@ -42,6 +42,7 @@ struct Options {
     long long jobs = 1;
     std::string policy = "greedy";
     float step = 1.f / 60.f;
+    bool trace = false;
 };
 
 // Reads the options a command allows; false (after printing the error) on anything else.
@@ -102,6 +103,8 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
                 return false;
             }
             o.jobs = n;
+        } else if (bot && a == "--trace") {
+            o.trace = true;
         } else if (bot && a == "--policy") {
             if (!value(o.policy)) return false;
             if (o.policy != "greedy" && o.policy != "random" && o.policy != "strong") {
@@ -121,6 +124,10 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
         status = fail(command, "--games G is required");
         return false;
     }
+    if (o.trace && o.jobs > 1) {
+        status = fail(command, "--trace plays in one job: leave out --jobs");
+        return false;
+    }
     return true;
 }
 
@@ -132,6 +139,7 @@ GameOutcome playOneGame(Session& session, int level, uint64_t seed, const std::s
     const bool greedy = policy == "greedy";
     session.start(level, seed, nullptr);
     std::mt19937_64 choice(seed ^ 0x9e3779b97f4a7c15ULL);
+    int made = 0;
     for (int n = 0; n < kMaxBotMoves && !session.ended(); ++n) {
         GameKernel* k = session.kernel();
         if (!k->isReadyForInput()) {
@@ -147,7 +155,8 @@ GameOutcome playOneGame(Session& session, int level, uint64_t seed, const std::s
         } else {
             pick = std::size_t(choice() % moves.size());
         }
-        session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
+        const bool started = session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
+        session.traceMove(session.traceGame, ++made, moves[pick].row, moves[pick].column, moves[pick].direction, started);
     }
     return session.outcome();
 }
@@ -211,7 +220,11 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
         const double c0 = cpuSeconds(true);
         Session session;
         session.step = o.step;
-        for (int g = 0; g < games; ++g) results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+        if (o.trace) session.traceOut = stdout;
+        for (int g = 0; g < games; ++g) {
+            session.traceGame = g;
+            results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+        }
         cpu = cpuSeconds(true) - c0;
     } else {
         // The platform's singletons are not thread-safe: each job is a forked process that plays

@@ -244,6 +244,7 @@ GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const Str
                 int fd = -1;
                 pid_t pid = forkEvaluation(
                     [&session, &goals, m] {
+                        session.traceOut = nullptr;
                         // The copy runs its clock in long frames: the board ends the same, sooner.
                         session.step = kLookAheadStep;
                         session.swipe(m.row, m.column, m.direction);
@@ -265,8 +266,10 @@ GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const Str
         platform::log::print("bot move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)", made, moves[pick].row,
                              moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
                              moves[ranked[0].second].column, moves[ranked[0].second].direction);
-        session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
+        const bool started = session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
         ++made;
+        session.traceMove(session.traceGame, made, moves[pick].row, moves[pick].column, moves[pick].direction, started);
+        if (session.traceOut) std::fflush(session.traceOut);
     }
     GameOutcome out = session.outcome();
     out.moves = made;

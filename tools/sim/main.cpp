@@ -223,7 +223,7 @@ const Command kCommands[] = {
     {"levels", "levels [--seed S]   print every catalogue level as JSON", runLevels},
     {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--step SECONDS]   one JSON line per move",
      sim::runPlay},
-    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS]   a JSON summary",
+    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS] [--trace]   a JSON summary (--trace: a line per move first)",
      sim::runBot},
     {"balance",
      "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-reached]   "
