@@ -151,42 +151,23 @@ void GameKernel::initGameKernel() {
     DrawGamePiceseParentNode();
     FindBottomCells();
     DrawBackgroundImage();
-    pieces_.assign(std::size_t(rows_ * columns_), nullptr);
+    pieces_.assign(std::size_t(state_.rows * state_.columns), nullptr);
 
     touchArea_ = Rect(0, restrictedHeight - 1.2f * screenWidth, screenWidth, 1.2f * screenWidth);
-    actionInProcess_ = true;
-    GameManager::getInstance()->setAchievedGoals(achievedGoals_);
-    pearlsIntroduced_ = 0;
-    for (int code : matrix_)
-        if (code == cell::kPearl) ++pearlsIntroduced_;
+    state_.actionInProcess = true;
+    GameManager::getInstance()->setAchievedGoals(state_.achievedGoals);
+    state_.pearlsIntroduced = 0;
+    for (int code : state_.matrix)
+        if (code == cell::kPearl) ++state_.pearlsIntroduced;
     after(1.5f, "FillTheMatrix", &GameKernel::FillTheMatrix);
 }
 
 void GameKernel::clearGameKernelData() {
-    touchInProgress_ = false;
-    bonusPhase_ = false;
-    actionInProcess_ = false;
-    tutorialRunning_ = false;
-    tutorialGate_ = false;
-    gameOver_ = false;
-    regionsMatched_ = false;
-    won_ = false;
-    stuck_ = false;
-    matrix_.clear();
+    // A fresh value: nothing of the previous level (a pending shop request, a hint, a flag) survives.
+    state_ = LevelState{};
     pieces_.clear();
-    pearlPlan_.clear();
-    bombPlan_.clear();
-    bottomCells_.clear();
-    tutorialMoves_.clear();
-    delayedPearls_.clear();
-    delayedBombs_.clear();
     suggestion_.clear();
     activatedSpecials_.clear();
-    startLocks_.clear();
-    achievedStars_ = 0;
-    pearlsCollected_ = 0;
-    shuffles_ = 0;
-    moveScore_ = 0;
     tutorialNode_ = nullptr;
     dashboard_ = nullptr;
     piecesParent_ = nullptr;
@@ -196,41 +177,41 @@ void GameKernel::clearGameKernelData() {
 void GameKernel::LoadLevelInfo() {
     GameManager* gm = GameManager::getInstance();
     repository_->setLevel(gm->getActiveLevel());
-    repository_->GenerateInitialMatrix(matrix_);
-    rows_ = repository_->getNumberOfRows();
-    columns_ = repository_->getNumberOfColumns();
-    movesLeft_ = repository_->getNumberOfAllowedTouches();
+    repository_->GenerateInitialMatrix(state_.matrix);
+    state_.rows = repository_->getNumberOfRows();
+    state_.columns = repository_->getNumberOfColumns();
+    state_.movesLeft = repository_->getNumberOfAllowedTouches();
 
-    wheelExtraMoves_ = gm->getMainUser() ? gm->getMainUser()->getWonExtraMoves() : 0;
-    if (wheelExtraMoves_ > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
+    state_.wheelExtraMoves = gm->getMainUser() ? gm->getMainUser()->getWonExtraMoves() : 0;
+    if (state_.wheelExtraMoves > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
 
-    starScores_ = repository_->getScoreLevelsForStars();
-    endCondition_ = repository_->getLevelEndCondition();
-    endOptions_ = repository_->getLevelEndConditionOpts();
-    pearlPlan_ = repository_->getPearlAddedDuringGame();
-    pearlSpots_ = repository_->getPriorityPlacesForAddingPearls();
-    bombPlan_ = repository_->getBombAddedDuringGame();
-    bombSpots_ = repository_->getPriorityPlacesForAddingTimeBomb();
-    tutorialMoves_ = repository_->getTutorialMoves();
-    lockEntries_ = repository_->getLockedBubblesInitial();
+    state_.starScores = repository_->getScoreLevelsForStars();
+    state_.endCondition = repository_->getLevelEndCondition();
+    state_.endOptions = repository_->getLevelEndConditionOpts();
+    state_.pearlPlan = repository_->getPearlAddedDuringGame();
+    state_.pearlSpots = repository_->getPriorityPlacesForAddingPearls();
+    state_.bombPlan = repository_->getBombAddedDuringGame();
+    state_.bombSpots = repository_->getPriorityPlacesForAddingTimeBomb();
+    state_.tutorialMoves = repository_->getTutorialMoves();
+    state_.lockEntries = repository_->getLockedBubblesInitial();
 
     if (hasBoardOverride) {
         // A given board replaces the generated one; its own marks say which bubbles arrive locked.
-        rows_ = boardOverride.rows;
-        columns_ = boardOverride.columns;
-        matrix_ = boardOverride.matrix;
-        startLocks_ = boardOverride.lockLevels;
-        startLocks_.resize(matrix_.size(), 0);
-        lockEntries_.clear();
+        state_.rows = boardOverride.rows;
+        state_.columns = boardOverride.columns;
+        state_.matrix = boardOverride.matrix;
+        state_.startLocks = boardOverride.lockLevels;
+        state_.startLocks.resize(state_.matrix.size(), 0);
+        state_.lockEntries.clear();
     }
-    if (endOptions_.empty()) endOptions_.push_back(0);
+    if (state_.endOptions.empty()) state_.endOptions.push_back(0);
 }
 
 void GameKernel::DrawDashBoard() {
     dashboard_ = Dashboard::create();
     if (!dashboard_) return;
     if (Node* h = host()) h->addChild(dashboard_, 4);
-    dashboard_->DrawDashboard(movesLeft_, endOptions_[0], starScores_);
+    dashboard_->DrawDashboard(state_.movesLeft, state_.endOptions[0], state_.starScores);
 }
 
 void GameKernel::DrawBackgroundTiles() {
@@ -238,7 +219,7 @@ void GameKernel::DrawBackgroundTiles() {
     if (!h) return;
     Node* holder = Node::create();
     holder->setPosition(0, -restrictedHeight);
-    if (LayerBackGround* bg = LayerBackGround::createForBoard(matrix_, rows_, columns_)) holder->addChild(bg);
+    if (LayerBackGround* bg = LayerBackGround::createForBoard(state_.matrix, state_.rows, state_.columns)) holder->addChild(bg);
     h->addChild(holder, 1, kBackgroundHolderTag);
     holder->runAction(Sequence::create(DelayTime::create(0.6f), EaseBackOut::create(MoveTo::create(0.5f, Vec2(0, 0)))));
 }
@@ -247,7 +228,7 @@ void GameKernel::DrawGamePiceseParentNode() {
     // The pieces are clipped at the board's top edge: new bubbles fall in from above the board
     // without being drawn over its frame or the dashboard (a little room is left for the top row's
     // bounces and swells).
-    const float top = restrictedHeight - (10 - rows_) * 0.5f * tileWidth + 0.2f * tileWidth + 0.58f * tileWidth;
+    const float top = restrictedHeight - (10 - state_.rows) * 0.5f * tileWidth + 0.2f * tileWidth + 0.58f * tileWidth;
     auto* stencil = DrawNode::create();
     stencil->drawSolidRect(Vec2(-screenWidth, -screenHeight), Vec2(2 * screenWidth, top), Color4F(1, 1, 1, 1));
     piecesParent_ = ClippingNode::create(stencil);
@@ -256,15 +237,15 @@ void GameKernel::DrawGamePiceseParentNode() {
 }
 
 void GameKernel::FindBottomCells() {
-    bottomCells_.clear();
-    for (int c = 1; c <= columns_; ++c) {
+    state_.bottomCells.clear();
+    for (int c = 1; c <= state_.columns; ++c) {
         int bottom = 0;
-        for (int r = rows_; r >= 1; --r)
+        for (int r = state_.rows; r >= 1; --r)
             if (cellAt(r, c) != cell::kOffBoard) {
                 bottom = r;
                 break;
             }
-        if (bottom >= 2) bottomCells_.push_back(cell::cellKey(bottom, c));
+        if (bottom >= 2) state_.bottomCells.push_back(cell::cellKey(bottom, c));
     }
 }
 
@@ -288,8 +269,8 @@ void GameKernel::DrawBackgroundImage() {
 }
 
 void GameKernel::AddExtraMovesFromChanceWheel(float) {
-    const int n = wheelExtraMoves_;
-    wheelExtraMoves_ = 0;
+    const int n = state_.wheelExtraMoves;
+    state_.wheelExtraMoves = 0;
     GameManager* gm = GameManager::getInstance();
     if (gm->getMainUser()) gm->getMainUser()->setWonExtraMoves(0);
     Node* h = host();
@@ -332,7 +313,7 @@ void GameKernel::AddExtraMovesFromChanceWheel(float) {
 
 PiecesObject* GameKernel::GetBubbleFromMatrix(int row, int column) const {
     if (!inside(row, column) || pieces_.empty()) return nullptr;
-    return pieces_[std::size_t((row - 1) * columns_ + (column - 1))];
+    return pieces_[std::size_t((row - 1) * state_.columns + (column - 1))];
 }
 
 BubbleObject* GameKernel::bubbleAt(int row, int column) const {
@@ -345,64 +326,64 @@ bool GameKernel::bubbleLocked(int row, int column) const {
 }
 
 int GameKernel::codeAt(int row, int column) const {
-    if (!inside(row, column) || matrix_.empty()) return cell::kOffBoard;
+    if (!inside(row, column) || state_.matrix.empty()) return cell::kOffBoard;
     return cellAt(row, column);
 }
 
 Vec2 GameKernel::getPositionForCell(int row, int column) const {
-    return ::getPositionForCell(currentGeometry(), columns_, rows_, row, column);
+    return ::getPositionForCell(currentGeometry(), state_.columns, state_.rows, row, column);
 }
 
 int GameKernel::getRowAndColumnForLocation(const Vec2& point) const {
-    return ::getRowAndColumnForLocation(currentGeometry(), columns_, rows_, point);
+    return ::getRowAndColumnForLocation(currentGeometry(), state_.columns, state_.rows, point);
 }
 
 int GameKernel::currentScore() const { return dashboard_ ? dashboard_->getCurrentScore() : 0; }
 
 std::vector<int> GameKernel::lockedCells() const {
     std::vector<int> keys;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c)
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c)
             if (cell::isBubble(cellAt(r, c)) && bubbleLocked(r, c)) keys.push_back(cell::cellKey(r, c));
     return keys;
 }
 
 int GameKernel::cellUnder(const Vec2& point, platform::PointerKind pointer) const {
-    if (pointer == platform::PointerKind::Mouse) return ::getRowAndColumnForMouse(currentGeometry(), columns_, rows_, point);
+    if (pointer == platform::PointerKind::Mouse) return ::getRowAndColumnForMouse(currentGeometry(), state_.columns, state_.rows, point);
     return getRowAndColumnForLocation(point);
 }
 
-int GameKernel::touchedKey() const { return cellUnder(touchStart_, touchPointer_); }
+int GameKernel::touchedKey() const { return cellUnder(state_.touchStart, state_.touchPointer); }
 
 // ------------------------------------------------------------------ counts
 
 int GameKernel::GetNumberOfCurrentItems(int kind) const {
     int n = 0;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c)
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c)
             if (cellAt(r, c) % 1000 == kind) ++n;
-    if (kind == cell::kPearl) n += int(delayedPearls_.size());
-    if (kind == cell::kTimeBomb) n += int(delayedBombs_.size());
+    if (kind == cell::kPearl) n += int(state_.delayedPearls.size());
+    if (kind == cell::kTimeBomb) n += int(state_.delayedBombs.size());
     return n;
 }
 
 int GameKernel::getNumberOfSpecialBubbles() const {
     int n = 0;
-    for (int code : matrix_)
+    for (int code : state_.matrix)
         if (cell::isSpecialBubble(code)) ++n;
     return n;
 }
 
 bool GameKernel::isTheColorTilesLeft() const {
-    for (int code : matrix_)
+    for (int code : state_.matrix)
         if (cell::isColorTile(code)) return true;
     return false;
 }
 
 int GameKernel::getPercentageOfLockedBubbles() const {
     int bubbles = 0, locked = 0;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) {
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c) {
             if (!cell::isBubble(cellAt(r, c))) continue;
             ++bubbles;
             if (bubbleLocked(r, c)) ++locked;
@@ -478,7 +459,7 @@ void GameKernel::VibrateBubbles(bool on) {
     const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
     if (!key || !inside(r0, c0)) return;
     const int k = cellAt(r0, c0) % 1000;
-    Walk w = walkSelection(r0, c0, laserDirection_, k, true);
+    Walk w = walkSelection(r0, c0, state_.laserDirection, k, true);
     if (w.bubbles.size() < 3) return;
     for (int key2 : w.bubbles)
         if (BubbleObject* b = bubbleAt(cell::keyRow(key2), cell::keyColumn(key2))) {
@@ -513,10 +494,10 @@ void GameKernel::sceneNote(int id) {
 // ------------------------------------------------------------------ touches
 
 void GameKernel::ProcessTouchBegin(const Vec2& point, platform::PointerKind pointer) {
-    if (touchInProgress_ || actionInProcess_ || bonusPhase_) return;
-    if (hintShown_)
+    if (state_.touchInProgress || state_.actionInProcess || state_.bonusPhase) return;
+    if (state_.hintShown)
         for (BubbleObject* b : suggestion_) b->stopSuggestAction();
-    if (tutorialGate_ && tutorialHooks_.touchBegin && tutorialNode_ && !tutorialHooks_.touchBegin(tutorialNode_, point))
+    if (state_.tutorialGate && tutorialHooks_.touchBegin && tutorialNode_ && !tutorialHooks_.touchBegin(tutorialNode_, point))
         return;
 
     const int key = cellUnder(point, pointer);
@@ -527,73 +508,73 @@ void GameKernel::ProcessTouchBegin(const Vec2& point, platform::PointerKind poin
             b->rejectTheMove();
             playEffect("Sounds/LockedReject.wav");
         } else if (b) {
-            touchInProgress_ = true;
-            touchStart_ = point;
-            touchPointer_ = pointer;
-            if (userSpecialRequest_) return;
+            state_.touchInProgress = true;
+            state_.touchStart = point;
+            state_.touchPointer = pointer;
+            if (state_.userSpecialRequest) return;
             b->acceptTheMove();
             playEffect("Sounds/BubbleSelect.wav");
             ActivateSelectedBubbles(true);
             return;
         }
     }
-    if (userSpecialRequest_) cancelUserSpecialBubbleRequest();
+    if (state_.userSpecialRequest) cancelUserSpecialBubbleRequest();
 }
 
 void GameKernel::ProcessTouchMoved(const Vec2& point) {
-    if (!touchInProgress_) return;
-    const Vec2 d = point - touchStart_;
+    if (!state_.touchInProgress) return;
+    const Vec2 d = point - state_.touchStart;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-    if (userSpecialRequest_) {
+    if (state_.userSpecialRequest) {
         if (distance > 1.4f * tileWidth) {
             cancelUserSpecialBubbleRequest();
-            touchInProgress_ = false;
+            state_.touchInProgress = false;
         }
         return;
     }
     if (!touchArea_.containsPoint(point)) {
-        touchInProgress_ = false;
+        state_.touchInProgress = false;
         ActivateSelectedBubbles(false);
-        if (vibrating_) VibrateBubbles(false);
-        vibrating_ = false;
-        laserDirection_ = kNone;
+        if (state_.vibrating) VibrateBubbles(false);
+        state_.vibrating = false;
+        state_.laserDirection = kNone;
         sceneActivateLaser(0);
         sceneDeActivateLaser();
         return;
     }
     if (distance < 0.25f * tileWidth) {
         sceneActivateLaser(0);
-        if (vibrating_) {
+        if (state_.vibrating) {
             VibrateBubbles(false);
-            vibrating_ = false;
+            state_.vibrating = false;
         }
         return;
     }
     const int D = directionForDrag(d.x, d.y, tileWidth);
     sceneActivateLaser(D);
-    if (D != kNone && !vibrating_) {
-        laserDirection_ = D;
+    if (D != kNone && !state_.vibrating) {
+        state_.laserDirection = D;
         VibrateBubbles(true);
-        vibrating_ = true;
+        state_.vibrating = true;
     }
-    if (D == kNone && vibrating_) {
+    if (D == kNone && state_.vibrating) {
         VibrateBubbles(false);
-        vibrating_ = false;
-        laserDirection_ = kNone;
+        state_.vibrating = false;
+        state_.laserDirection = kNone;
     }
-    if (D != laserDirection_ && vibrating_) {
+    if (D != state_.laserDirection && state_.vibrating) {
         VibrateBubbles(false);
-        laserDirection_ = D;
+        state_.laserDirection = D;
         VibrateBubbles(true);
     }
 }
 
 void GameKernel::ProcessTouchEnded(const Vec2& point) {
-    if (!touchInProgress_) return;
-    touchInProgress_ = false;
-    const Vec2 d = point - touchStart_;
+    if (!state_.touchInProgress) return;
+    state_.touchInProgress = false;
+    const Vec2 d = point - state_.touchStart;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-    if (userSpecialRequest_) {
+    if (state_.userSpecialRequest) {
         if (distance <= 1.4f * tileWidth) {
             convertBubbleToSpecialBubbleByUserResquest();
             completedUserSpecialBubbleRequest();
@@ -603,9 +584,9 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
         return;
     }
     // Tiles pulsing with the held selection stop too (bubbles stop with their highlight).
-    if (vibrating_) VibrateBubbles(false);
+    if (state_.vibrating) VibrateBubbles(false);
     ActivateSelectedBubbles(false);
-    vibrating_ = false;
+    state_.vibrating = false;
     if (distance < 0.25f * tileWidth) {
         sceneActivateLaser(0);
         sceneDeActivateLaser();
@@ -614,15 +595,15 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
     sceneDeActivateLaser();
     const int D = directionForDrag(d.x, d.y, tileWidth);
     if (D == kNone) {
-        moveDirection_ = kNone;
+        state_.moveDirection = kNone;
         rejectReleaseWithoutMove();
         return;
     }
-    moveDirection_ = D;
-    if (tutorialGate_ && tutorialHooks_.touchEnd && tutorialNode_) {
+    state_.moveDirection = D;
+    if (state_.tutorialGate && tutorialHooks_.touchEnd && tutorialNode_) {
         if (!tutorialHooks_.touchEnd(tutorialNode_, point, D)) return;
-        tutorialGate_ = false;
-        tutorialRunning_ = false;
+        state_.tutorialGate = false;
+        state_.tutorialRunning = false;
     }
     RemoveBubbles();
 }
@@ -635,8 +616,8 @@ void GameKernel::rejectReleaseWithoutMove() {
 }
 
 void GameKernel::cancelCurrentMovesTutorial() {
-    tutorialGate_ = false;
-    tutorialRunning_ = false;
+    state_.tutorialGate = false;
+    state_.tutorialRunning = false;
 }
 
 // ------------------------------------------------------------------ move evaluation for tools
@@ -677,8 +658,8 @@ GameKernel::MoveOption GameKernel::evaluateMove(int row, int column, int directi
 
 std::vector<GameKernel::MoveOption> GameKernel::listPossibleMoves() const {
     std::vector<MoveOption> moves;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) {
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c) {
             if (!cell::isBubble(cellAt(r, c)) || !GetBubbleFromMatrix(r, c) || bubbleLocked(r, c)) continue;
             for (int d = kUp; d <= kRight; ++d) {
                 MoveOption m = evaluateMove(r, c, d);

@@ -90,7 +90,7 @@ public:
     GameScene* getActiveScene() const { return activeScene_; }
     // Starts the level of the game manager's active level.
     void initGameKernel();
-    // Clears the flags, the board and the lists of the previous level and cancels every timer.
+    // Replaces the level state with a fresh one, forgets the previous pieces and cancels every timer.
     void clearGameKernelData();
     // Copies the active level's parameters from the catalogue and generates its board.
     void LoadLevelInfo();
@@ -114,7 +114,7 @@ public:
     void ProcessTouchMoved(const platform::Vec2& point);
     void ProcessTouchEnded(const platform::Vec2& point);
     // A move's phase chain (or a level start, shuffle or placed special bubble) runs.
-    bool isActionInProcess() const { return actionInProcess_; }
+    bool isActionInProcess() const { return state_.actionInProcess; }
     // Highlights (true) or un-highlights (false) the four possible selections from the touched cell.
     void ActivateSelectedBubbles(bool on);
     // Starts or stops the vibration of the selection in the laser direction.
@@ -211,7 +211,7 @@ public:
     static int numberOfNonZerosInVector(const std::vector<int>& list);
 
     // ---- getters
-    const std::vector<int>& getVisibleMatrix() const { return matrix_; }
+    const std::vector<int>& getVisibleMatrix() const { return state_.matrix; }
     // The piece of a cell, or null.
     PiecesObject* GetBubbleFromMatrix(int row, int column) const;
     // Centre of a cell in the coordinates of the board's parent nodes.
@@ -219,46 +219,46 @@ public:
     // Cell key under a point, or 0.
     int getRowAndColumnForLocation(const platform::Vec2& point) const;
     Dashboard* getDashboadrdNode() const { return dashboard_; }
-    int getAchievedStars() const { return achievedStars_; }
-    void setAchievedStar(int stars) { achievedStars_ = stars; }
-    int getNumberOfAllowedTouchesLeft() const { return movesLeft_; }
+    int getAchievedStars() const { return state_.achievedStars; }
+    void setAchievedStar(int stars) { state_.achievedStars = stars; }
+    int getNumberOfAllowedTouchesLeft() const { return state_.movesLeft; }
 
     // ---- state read by the scene, the tools and the tests
-    int getRows() const { return rows_; }
-    int getColumns() const { return columns_; }
+    int getRows() const { return state_.rows; }
+    int getColumns() const { return state_.columns; }
     // The code of a cell (kOffBoard outside the board).
     int codeAt(int row, int column) const;
     // True while input is accepted.
-    bool isReadyForInput() const { return !touchInProgress_ && !actionInProcess_ && !bonusPhase_ && !gameOver_; }
-    bool isTouchInProgress() const { return touchInProgress_; }
+    bool isReadyForInput() const { return !state_.touchInProgress && !state_.actionInProcess && !state_.bonusPhase && !state_.gameOver; }
+    bool isTouchInProgress() const { return state_.touchInProgress; }
     // Cell key of the bubble the touch in progress started on (0 when none).
-    int getTouchedCell() const { return touchInProgress_ ? touchedKey() : 0; }
-    bool isBonusPhase() const { return bonusPhase_; }
-    bool isGameOver() const { return gameOver_; }
+    int getTouchedCell() const { return state_.touchInProgress ? touchedKey() : 0; }
+    bool isBonusPhase() const { return state_.bonusPhase; }
+    bool isGameOver() const { return state_.gameOver; }
     // True once the win was declared.
-    bool isWon() const { return won_; }
-    bool isRegionsMatched() const { return regionsMatched_; }
-    bool isUserSpecialRequested() const { return userSpecialRequest_; }
-    bool isHintShown() const { return hintShown_; }
-    int getMoveScore() const { return moveScore_; }
-    int getAchievedGoals() const { return achievedGoals_; }
-    int getPearlsCollected() const { return pearlsCollected_; }
-    int getPearlsIntroduced() const { return pearlsIntroduced_; }
-    int getEndCondition() const { return endCondition_; }
+    bool isWon() const { return state_.won; }
+    bool isRegionsMatched() const { return state_.regionsMatched; }
+    bool isUserSpecialRequested() const { return state_.userSpecialRequest; }
+    bool isHintShown() const { return state_.hintShown; }
+    int getMoveScore() const { return state_.moveScore; }
+    int getAchievedGoals() const { return state_.achievedGoals; }
+    int getPearlsCollected() const { return state_.pearlsCollected; }
+    int getPearlsIntroduced() const { return state_.pearlsIntroduced; }
+    int getEndCondition() const { return state_.endCondition; }
     // Scores for stars 1 to 3 of the level being played.
-    const std::vector<int>& getStarScores() const { return starScores_; }
-    const std::vector<int>& getEndOptions() const { return endOptions_; }
-    int getMoveDirection() const { return moveDirection_; }
-    int getLaserDirection() const { return laserDirection_; }
-    const std::vector<int>& getBottomCells() const { return bottomCells_; }
-    const std::vector<int>& getDelayedPearls() const { return delayedPearls_; }
-    const std::vector<int>& getDelayedBombs() const { return delayedBombs_; }
-    const std::vector<int>& getLockEntries() const { return lockEntries_; }
+    const std::vector<int>& getStarScores() const { return state_.starScores; }
+    const std::vector<int>& getEndOptions() const { return state_.endOptions; }
+    int getMoveDirection() const { return state_.moveDirection; }
+    int getLaserDirection() const { return state_.laserDirection; }
+    const std::vector<int>& getBottomCells() const { return state_.bottomCells; }
+    const std::vector<int>& getDelayedPearls() const { return state_.delayedPearls; }
+    const std::vector<int>& getDelayedBombs() const { return state_.delayedBombs; }
+    const std::vector<int>& getLockEntries() const { return state_.lockEntries; }
     const std::vector<BubbleObject*>& getSuggestionList() const { return suggestion_; }
     // Shuffles run in this level.
-    int getShuffleCount() const { return shuffles_; }
+    int getShuffleCount() const { return state_.shuffles; }
     // True when the last shuffle could build no move and the level was treated as out of moves.
-    bool isStuckWithoutMove() const { return stuck_; }
+    bool isStuckWithoutMove() const { return state_.stuck; }
     // The parent of the pieces.
     platform::Node* getPiecesParent() const { return piecesParent_; }
     // The current score (the dashboard's).
@@ -278,6 +278,67 @@ public:
     MoveOption evaluateMove(int row, int column, int direction) const;
     // Every move the player could make now (unlocked bubbles, three or more selected).
     std::vector<MoveOption> listPossibleMoves() const;
+
+    // Everything a level start sets afresh: the rules' state of the level being played.
+    struct LevelState {
+        // flags
+        bool touchInProgress = false;
+        bool bonusPhase = false;
+        bool vibrating = false;
+        bool actionInProcess = false;
+        bool regionsMatched = false;
+        bool bombsTicked = true;
+        bool pearlAdded = false;
+        bool bombAdded = false;
+        bool tutorialGate = false;
+        bool tutorialRunning = false;
+        bool gameOver = false;
+        bool userSpecialRequest = false;
+        bool hintShown = false;
+        bool won = false;
+        bool stuck = false;
+        // board
+        int rows = 0;
+        int columns = 0;
+        int moveDirection = 0;
+        int laserDirection = 0;
+        std::vector<int> matrix;
+        // level state
+        int movesLeft = 0;
+        int moveScore = 0;
+        int achievedGoals = 0;
+        int pendingUpgradeType = -1;
+        int pendingUpgradeRow = 0;
+        int pendingUpgradeColumn = 0;
+        int userSpecialType = 0;
+        std::vector<int> starScores;
+        int achievedStars = 0;
+        int endCondition = 0;
+        int pearlsIntroduced = 0;
+        std::vector<int> endOptions;
+        int pearlsCollected = 0;
+        std::vector<int> tutorialMoves;
+        std::vector<int> lockEntries;
+        std::vector<int> pearlPlan;
+        std::vector<int> pearlSpots;
+        std::vector<int> bombPlan;
+        std::vector<int> bombSpots;
+        std::vector<int> bottomCells;
+        std::vector<int> delayedPearls;
+        std::vector<int> delayedBombs;
+        int specialsExploded = 0;
+        int bombsArmed = 0;
+        int wheelExtraMoves = 0;
+        platform::Vec2 touchStart;
+        platform::PointerKind touchPointer = platform::PointerKind::Finger;
+        int shuffles = 0;
+        // Lock levels of the cells of a board override, applied when their first bubble drops in.
+        std::vector<int> startLocks;
+
+        bool operator==(const LevelState&) const = default;
+    };
+    // The rules' state of the level being played.
+    const LevelState& levelState() const { return state_; }
 
     // Prefer getInstance().
     GameKernel();
@@ -299,11 +360,11 @@ private:
     // The node that holds the level's layers (the scene, or the kernel's parent).
     platform::Node* host() const;
     void playEffect(const char* path, float delay = 0);
-    int& cellRef(int row, int column) { return matrix_[std::size_t((row - 1) * columns_ + (column - 1))]; }
-    int cellAt(int row, int column) const { return matrix_[std::size_t((row - 1) * columns_ + (column - 1))]; }
-    PiecesObject*& pieceRef(int row, int column) { return pieces_[std::size_t((row - 1) * columns_ + (column - 1))]; }
+    int& cellRef(int row, int column) { return state_.matrix[std::size_t((row - 1) * state_.columns + (column - 1))]; }
+    int cellAt(int row, int column) const { return state_.matrix[std::size_t((row - 1) * state_.columns + (column - 1))]; }
+    PiecesObject*& pieceRef(int row, int column) { return pieces_[std::size_t((row - 1) * state_.columns + (column - 1))]; }
     BubbleObject* bubbleAt(int row, int column) const;
-    bool inside(int row, int column) const { return row >= 1 && row <= rows_ && column >= 1 && column <= columns_; }
+    bool inside(int row, int column) const { return row >= 1 && row <= state_.rows && column >= 1 && column <= state_.columns; }
     bool bubbleLocked(int row, int column) const;
     void cancelHintTimer();
     int touchedKey() const;
@@ -321,6 +382,10 @@ private:
     void sceneDeActivateLaser();
     void sceneNote(int id);
 
+
+    // The state of the level being played (a level start replaces it with a fresh value).
+    LevelState state_;
+
     // scene and services
     GameScene* activeScene_ = nullptr;
     LevelsRepository* repository_ = nullptr;
@@ -329,66 +394,11 @@ private:
     platform::Node* piecesParent_ = nullptr;
     platform::Node* tutorialNode_ = nullptr;
 
-    // flags
-    bool touchInProgress_ = false;
-    bool bonusPhase_ = false;
-    bool vibrating_ = false;
-    bool actionInProcess_ = false;
-    bool regionsMatched_ = false;
-    bool bombsTicked_ = true;
-    bool pearlAdded_ = false;
-    bool bombAdded_ = false;
-    bool tutorialGate_ = false;
-    bool tutorialRunning_ = false;
-    bool gameOver_ = false;
-    bool userSpecialRequest_ = false;
-    bool hintShown_ = false;
-    bool won_ = false;
-    bool stuck_ = false;
-
-    // board
-    int rows_ = 0;
-    int columns_ = 0;
-    int moveDirection_ = 0;
-    int laserDirection_ = 0;
     platform::Rect touchArea_;
-    std::vector<int> matrix_;
     std::vector<PiecesObject*> pieces_;
     std::vector<BubbleObject*> suggestion_;
-
-    // level state
-    int movesLeft_ = 0;
-    int moveScore_ = 0;
-    int achievedGoals_ = 0;
-    int pendingUpgradeType_ = -1;
-    int pendingUpgradeRow_ = 0;
-    int pendingUpgradeColumn_ = 0;
-    int userSpecialType_ = 0;
-    std::vector<int> starScores_;
-    int achievedStars_ = 0;
-    int endCondition_ = 0;
-    int pearlsIntroduced_ = 0;
-    std::vector<int> endOptions_;
-    int pearlsCollected_ = 0;
-    std::vector<int> tutorialMoves_;
-    std::vector<int> lockEntries_;
-    std::vector<int> pearlPlan_;
-    std::vector<int> pearlSpots_;
-    std::vector<int> bombPlan_;
-    std::vector<int> bombSpots_;
-    std::vector<int> bottomCells_;
     std::vector<BubbleObject*> activatedSpecials_;
-    std::vector<int> delayedPearls_;
-    std::vector<int> delayedBombs_;
-    int specialsExploded_ = 0;
-    int bombsArmed_ = 0;
-    int wheelExtraMoves_ = 0;
-    platform::Vec2 touchStart_;
-    platform::PointerKind touchPointer_ = platform::PointerKind::Finger;
-    int shuffles_ = 0;
     uint64_t timerSerial_ = 0;
-    // Lock levels of the cells of a board override, applied when their first bubble drops in.
-    std::vector<int> startLocks_;
 
     static uint64_t seedForTests_;
     static uint64_t lastSeed_;

@@ -31,8 +31,8 @@ void GameKernel::RearrangeTheMatrix(float) {
     float S = 0;
     // Drops started in this pass, so that a collected item leaves when its own fall ends.
     std::vector<std::pair<PiecesObject*, float>> drops;
-    for (int c = 1; c <= columns_; ++c) {
-        for (int b = rows_; b >= 2; --b) {
+    for (int c = 1; c <= state_.columns; ++c) {
+        for (int b = state_.rows; b >= 2; --b) {
             if (cellAt(b, c) != cell::kEmpty) continue;
             int e = 0;
             for (int r = b - 1; r >= 1; --r)
@@ -44,7 +44,7 @@ void GameKernel::RearrangeTheMatrix(float) {
             const int code = cellAt(e, c);
             cellRef(b, c) = code;
             cellRef(e, c) = cell::kEmpty;
-            if (pendingUpgradeType_ != -1 && e == pendingUpgradeRow_ && c == pendingUpgradeColumn_) pendingUpgradeRow_ = b;
+            if (state_.pendingUpgradeType != -1 && e == state_.pendingUpgradeRow && c == state_.pendingUpgradeColumn) state_.pendingUpgradeRow = b;
             PiecesObject* piece = GetBubbleFromMatrix(e, c);
             pieceRef(b, c) = piece;
             pieceRef(e, c) = nullptr;
@@ -63,7 +63,7 @@ void GameKernel::RearrangeTheMatrix(float) {
     }
 
     bool collected = false;
-    for (int key : bottomCells_) {
+    for (int key : state_.bottomCells) {
         const int r = cell::keyRow(key), c = cell::keyColumn(key);
         const int code = cellAt(r, c);
         if (code % 1000 != cell::kPearl && code % 1000 != cell::kTimeBomb) continue;
@@ -74,7 +74,7 @@ void GameKernel::RearrangeTheMatrix(float) {
         if (code % 1000 == cell::kPearl) {
             float p = d;
             if (auto* pearl = dynamic_cast<PearlObject*>(piece)) p = pearl->RemovePearl(d);
-            ++pearlsCollected_;
+            ++state_.pearlsCollected;
             after(p, "updatePearlCounter", &GameKernel::updatePearlCounter);
         } else if (auto* bomb = dynamic_cast<TimeBombObject*>(piece)) {
             bomb->RemoveTimeBomb(d);
@@ -103,8 +103,8 @@ void GameKernel::RedoRearrange(float) { after(0.05f, "RearrangeTheMatrix", &Game
 
 bool GameKernel::AddAnItemToAnEmptyRandomSpot(int code) {
     std::vector<int> empty;
-    for (int c = 1; c <= columns_; ++c)
-        for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= state_.columns; ++c)
+        for (int r = 1; r <= state_.rows; ++r)
             if (cellAt(r, c) == cell::kEmpty) empty.push_back(cell::cellKey(r, c));
     if (empty.empty()) {
         log::print("Couln't find a place for adding new item");
@@ -114,7 +114,7 @@ bool GameKernel::AddAnItemToAnEmptyRandomSpot(int code) {
 }
 
 bool GameKernel::AddAnItemToAnEmptyPrioritySpot(int code) {
-    const std::vector<int>& spots = code % 1000 == cell::kPearl ? pearlSpots_ : bombSpots_;
+    const std::vector<int>& spots = code % 1000 == cell::kPearl ? state_.pearlSpots : state_.bombSpots;
     std::vector<int> empty;
     for (int key : spots) {
         const int r = cell::keyRow(key), c = cell::keyColumn(key);
@@ -134,105 +134,105 @@ bool GameKernel::placeItemInOneOf(const std::vector<int>& emptyKeys, int code) {
 
 bool GameKernel::addPearlNow() {
     // A random-spot pearl counts as added even when no cell is empty; a priority-spot one only when placed.
-    if (!pearlSpots_.empty() && !AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) return false;
-    if (pearlSpots_.empty()) AddAnItemToAnEmptyRandomSpot(cell::kPearl);
-    ++pearlsIntroduced_;
-    pearlAdded_ = true;
+    if (!state_.pearlSpots.empty() && !AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) return false;
+    if (state_.pearlSpots.empty()) AddAnItemToAnEmptyRandomSpot(cell::kPearl);
+    ++state_.pearlsIntroduced;
+    state_.pearlAdded = true;
     return true;
 }
 
 void GameKernel::CheckForAddingItems(float) {
-    if (bonusPhase_) {
+    if (state_.bonusPhase) {
         FillTheMatrix(0);
         return;
     }
-    const int m = movesLeft_;
+    const int m = state_.movesLeft;
     // Pearls.
-    const int pearlsNeeded = endOptions_.size() > 1 ? endOptions_[1] : 0;
-    if (countsPearls(endCondition_) && pearlsNeeded > pearlsIntroduced_ + int(delayedPearls_.size()) &&
-        !pearlPlan_.empty() && !pearlAdded_) {
-        if (pearlPlan_[0] >= 1) {
-            for (int& entry : pearlPlan_) {
+    const int pearlsNeeded = state_.endOptions.size() > 1 ? state_.endOptions[1] : 0;
+    if (countsPearls(state_.endCondition) && pearlsNeeded > state_.pearlsIntroduced + int(state_.delayedPearls.size()) &&
+        !state_.pearlPlan.empty() && !state_.pearlAdded) {
+        if (state_.pearlPlan[0] >= 1) {
+            for (int& entry : state_.pearlPlan) {
                 if (entry != m) continue;
                 if (!addPearlNow()) entry = m - 1;
             }
         } else {
-            const int n = -pearlPlan_[0];
+            const int n = -state_.pearlPlan[0];
             if (GetNumberOfCurrentItems(cell::kPearl) < n)
-                delayedPearls_.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
+                state_.delayedPearls.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
         }
     }
     // Time bombs.
-    if (!bombPlan_.empty() && !bombAdded_) {
-        if (bombPlan_[0] >= 1) {
-            for (std::size_t i = 0; i < bombPlan_.size(); ++i) {
-                int& entry = bombPlan_[i];
+    if (!state_.bombPlan.empty() && !state_.bombAdded) {
+        if (state_.bombPlan[0] >= 1) {
+            for (std::size_t i = 0; i < state_.bombPlan.size(); ++i) {
+                int& entry = state_.bombPlan[i];
                 if (entry % 1000 != m) continue;
                 const int code = (entry / 1000) * 1000 + cell::kTimeBomb;
-                if (bombSpots_.empty()) {
+                if (state_.bombSpots.empty()) {
                     if (getPercentageOfLockedBubbles() <= 39) {
                         AddAnItemToAnEmptyRandomSpot(code);
-                        bombAdded_ = true;
+                        state_.bombAdded = true;
                     } else {
                         // Too many locks: the bomb comes at the first later moves-left value no entry uses.
                         int j = 1;
                         for (;; ++j) {
                             bool used = false;
-                            for (int other : bombPlan_)
+                            for (int other : state_.bombPlan)
                                 if (other % 1000 == m - j) used = true;
                             if (!used) break;
                         }
                         entry -= j;
                     }
                 } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
-                    bombAdded_ = true;
+                    state_.bombAdded = true;
                 } else {
                     entry = (entry / 1000) * 1000 + (m - 1);
                 }
             }
         } else {
-            const int n = (-bombPlan_[0]) % 1000;
+            const int n = (-state_.bombPlan[0]) % 1000;
             if (GetNumberOfCurrentItems(cell::kTimeBomb) < n)
-                delayedBombs_.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
+                state_.delayedBombs.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
         }
     }
     AddDelayedItems();
 }
 
 void GameKernel::AddDelayedItems() {
-    const int m = movesLeft_;
-    for (std::size_t i = 0; i < delayedPearls_.size();) {
-        if (delayedPearls_[i] != m) {
+    const int m = state_.movesLeft;
+    for (std::size_t i = 0; i < state_.delayedPearls.size();) {
+        if (state_.delayedPearls[i] != m) {
             ++i;
             continue;
         }
         // Like a planned pearl (see addPearlNow).
         addPearlNow();
-        if (pearlAdded_)
-            delayedPearls_.erase(delayedPearls_.begin() + long(i));
+        if (state_.pearlAdded)
+            state_.delayedPearls.erase(state_.delayedPearls.begin() + long(i));
         else
             ++i;
     }
-    for (std::size_t i = 0; i < delayedBombs_.size();) {
-        if (delayedBombs_[i] != m) {
+    for (std::size_t i = 0; i < state_.delayedBombs.size();) {
+        if (state_.delayedBombs[i] != m) {
             ++i;
             continue;
         }
         if (getPercentageOfLockedBubbles() > 40) {
-            delayedBombs_[i] = m - 2;
+            state_.delayedBombs[i] = m - 2;
             ++i;
             continue;
         }
-        const int timer = bombPlan_.empty() ? 0 : (-bombPlan_[0]) / 1000;
+        const int timer = state_.bombPlan.empty() ? 0 : (-state_.bombPlan[0]) / 1000;
         const int code = timer * 1000 + cell::kTimeBomb;
-        if (bombSpots_.empty()) {
+        if (state_.bombSpots.empty()) {
             AddAnItemToAnEmptyRandomSpot(code);
-            bombAdded_ = true;
+            state_.bombAdded = true;
         } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
-            bombAdded_ = true;
+            state_.bombAdded = true;
         }
-        if (bombAdded_)
-            delayedBombs_.erase(delayedBombs_.begin() + long(i));
+        if (state_.bombAdded)
+            state_.delayedBombs.erase(state_.delayedBombs.begin() + long(i));
         else
             ++i;
     }
@@ -244,8 +244,8 @@ void GameKernel::AddDelayedItems() {
 void GameKernel::FillTheMatrix(float) {
     log::print("Fill matrix running");
     float F = 0;
-    for (int c = 1; c <= columns_; ++c)
-        for (int r = rows_; r >= 1; --r) {
+    for (int c = 1; c <= state_.columns; ++c)
+        for (int r = state_.rows; r >= 1; --r) {
             const int code = cellAt(r, c);
             if (code == cell::kOffBoard) continue;
             const bool hasPiece = GetBubbleFromMatrix(r, c) != nullptr;
@@ -284,17 +284,17 @@ float GameKernel::DropNewBubble(int color, int row, int column) {
         pieceRef(row, column) = nullptr;
         return 0;
     }
-    const std::size_t index = std::size_t((row - 1) * columns_ + (column - 1));
-    if (index < startLocks_.size() && startLocks_[index] > 0) {
+    const std::size_t index = std::size_t((row - 1) * state_.columns + (column - 1));
+    if (index < state_.startLocks.size() && state_.startLocks[index] > 0) {
         // A given board's locked cell: its first bubble arrives locked, whatever the share.
-        b->LockBubble(0, startLocks_[index]);
-        startLocks_[index] = 0;
-    } else if (!lockEntries_.empty() && getPercentageOfLockedBubbles() <= 70) {
+        b->LockBubble(0, state_.startLocks[index]);
+        state_.startLocks[index] = 0;
+    } else if (!state_.lockEntries.empty() && getPercentageOfLockedBubbles() <= 70) {
         const int key = cell::cellKey(row, column);
-        for (std::size_t i = 0; i < lockEntries_.size(); ++i)
-            if (cell::lockEntryCell(lockEntries_[i]) == key) {
-                b->LockBubble(0, cell::lockEntryLevel(lockEntries_[i]));
-                lockEntries_.erase(lockEntries_.begin() + long(i));
+        for (std::size_t i = 0; i < state_.lockEntries.size(); ++i)
+            if (cell::lockEntryCell(state_.lockEntries[i]) == key) {
+                b->LockBubble(0, cell::lockEntryLevel(state_.lockEntries[i]));
+                state_.lockEntries.erase(state_.lockEntries.begin() + long(i));
                 break;
             }
     }
@@ -332,17 +332,20 @@ void GameKernel::GenerateNewColorTile(int row, int column, int color, int count)
 // ------------------------------------------------------------------ time bombs
 
 void GameKernel::UpdateTimeBomb(float) {
-    if (!bombsTicked_ && !bonusPhase_) {
-        bombsTicked_ = true;
-        for (int r = 1; r <= rows_; ++r)
-            for (int c = 1; c <= columns_; ++c) {
-                if (!cell::isTimeBomb(cellAt(r, c)) || cellAt(r, c) > 9999) continue;
+    if (!state_.bombsTicked && !state_.bonusPhase) {
+        state_.bombsTicked = true;
+        // The cell code holds the live count; the bomb's piece only shows it.
+        for (int r = 1; r <= state_.rows; ++r)
+            for (int c = 1; c <= state_.columns; ++c) {
+                const int code = cellAt(r, c);
+                if (!cell::isTimeBomb(code) || code > 9999 || cell::timeBombTimer(code) <= 0) continue;
+                const int timer = cell::timeBombTimer(code) - 1;
+                cellRef(r, c) = cell::timeBombCode(timer);
                 auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
-                if (!bomb) continue;
-                bomb->ReduceTimerByOne();
-                if (bomb->getNumberOfMoves() == 0) {
-                    ++bombsArmed_;
-                    bomb->ActivateTimeBomb();
+                if (bomb) bomb->ReduceTimerByOne();
+                if (timer == 0) {
+                    ++state_.bombsArmed;
+                    if (bomb) bomb->ActivateTimeBomb();
                 }
             }
     }
@@ -351,23 +354,23 @@ void GameKernel::UpdateTimeBomb(float) {
 }
 
 void GameKernel::CheckForBombExplosion(float) {
-    if (bombsArmed_ <= 0) {
+    if (state_.bombsArmed <= 0) {
         CheckForGameEnd(0);
         return;
     }
     int exploded = 0;
-    for (int r = 1; r <= rows_ && exploded < bombsArmed_; ++r)
-        for (int c = 1; c <= columns_ && exploded < bombsArmed_; ++c) {
-            if (!cell::isTimeBomb(cellAt(r, c)) || cellAt(r, c) > 9999) continue;
+    for (int r = 1; r <= state_.rows && exploded < state_.bombsArmed; ++r)
+        for (int c = 1; c <= state_.columns && exploded < state_.bombsArmed; ++c) {
+            const int code = cellAt(r, c);
+            if (!cell::isTimeBomb(code) || code > 9999 || cell::timeBombTimer(code) != 0) continue;
             auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
-            if (!bomb || !bomb->isTimeBombIsActivatedToExplode()) continue;
-            const float d = bomb->Explode(0);
+            const float d = bomb ? bomb->Explode(0) : 0.f;
             LockBubblesAroundExplodedTimeBomb(r, c, d);
             cellRef(r, c) = cell::kEmpty;
             pieceRef(r, c) = nullptr;
             ++exploded;
         }
-    bombsArmed_ = 0;
+    state_.bombsArmed = 0;
     after(0.5f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
 }
 
@@ -389,7 +392,7 @@ float GameKernel::LockBubblesAroundExplodedTimeBomb(int row, int column, float d
 void GameKernel::CheckColorMatchRegions(float) {
     if (!repository_) return;
     const int regions = repository_->getNumberOfTargetColorRegions();
-    if (regions == 0 || regionsMatched_) return;
+    if (regions == 0 || state_.regionsMatched) return;
     int m = 0;
     for (int i = 0; i < regions; ++i) {
         const int k = repository_->getColorForTargetRegion(i);
@@ -405,7 +408,7 @@ void GameKernel::CheckColorMatchRegions(float) {
         if (!b->isBubbleShining()) b->ShineBubble(true);
     }
     if (m == regions) {
-        regionsMatched_ = true;
+        state_.regionsMatched = true;
         ExplodeColorMatchRegions();
     }
 }

@@ -30,17 +30,17 @@ constexpr std::array<int, 8> kCompleteGoals = {0, 1, 11, 101, 111, 1001, 1011, 1
 // ------------------------------------------------------------------ end check
 
 void GameKernel::CheckForGameEnd(float) {
-    int goals = achievedGoals_;
-    if (bonusPhase_) {
-        if (movesLeft_ < 1)
+    int goals = state_.achievedGoals;
+    if (state_.bonusPhase) {
+        if (state_.movesLeft < 1)
             FinishTheGameWithWin(true);
         else
             FinishHim(0);
     } else {
         goals = 0;
-        if (currentScore() >= endOptions_[0]) goals = 1;
-        if (endCondition_ == 1) {
-            if (movesLeft_ < 1) {
+        if (currentScore() >= state_.endOptions[0]) goals = 1;
+        if (state_.endCondition == 1) {
+            if (state_.movesLeft < 1) {
                 if (goals != 1)
                     FinishTheGameWithWin(false);
                 else if (getNumberOfSpecialBubbles() > 0)
@@ -48,37 +48,37 @@ void GameKernel::CheckForGameEnd(float) {
                 else
                     FinishTheGameWithWin(true);
             }
-        } else if (endCondition_ >= 2 && endCondition_ <= 7) {
-            const int c = endCondition_;
-            const int pearlsNeeded = endOptions_.size() > 1 ? endOptions_[1] : 0;
-            if ((c == 2 || c == 4 || c == 6) && pearlsCollected_ >= pearlsNeeded) goals += 10;
-            if ((c == 3 || c == 4 || c == 7) && regionsMatched_) goals += 100;
+        } else if (state_.endCondition >= 2 && state_.endCondition <= 7) {
+            const int c = state_.endCondition;
+            const int pearlsNeeded = state_.endOptions.size() > 1 ? state_.endOptions[1] : 0;
+            if ((c == 2 || c == 4 || c == 6) && state_.pearlsCollected >= pearlsNeeded) goals += 10;
+            if ((c == 3 || c == 4 || c == 7) && state_.regionsMatched) goals += 100;
             if ((c == 5 || c == 6 || c == 7) && !isTheColorTilesLeft()) goals += 1000;
             if (goals == kCompleteGoals[std::size_t(c)]) {
-                if (movesLeft_ > 0)
+                if (state_.movesLeft > 0)
                     BubbleWrath(0);
                 else if (getNumberOfSpecialBubbles() > 0)
                     BubbleWrath(0);
                 else
                     FinishTheGameWithWin(true);
-            } else if (movesLeft_ < 1) {
+            } else if (state_.movesLeft < 1) {
                 FinishTheGameWithWin(false);
             }
         }
-        achievedGoals_ = goals;
+        state_.achievedGoals = goals;
     }
     log::print("Achieved Goals:%d", goals);
     GameManager::getInstance()->setAchievedGoals(goals);
-    if (!gameOver_ && !bonusPhase_) getReadyToRecieveTouchEvent(0);
+    if (!state_.gameOver && !state_.bonusPhase) getReadyToRecieveTouchEvent(0);
 }
 
 void GameKernel::FinishTheGameWithWin(bool won) {
-    gameOver_ = true;
+    state_.gameOver = true;
     if (!won) {
         if (activeScene_) activeScene_->onOutOfMoves();
         return;
     }
-    won_ = true;
+    state_.won = true;
     playEffect("Sounds/WinMessage.wav");
     after(0.1f, "ShowWinMessage", &GameKernel::ShowWinMessage);
 }
@@ -90,12 +90,12 @@ void GameKernel::BubbleWrath(float) {
     afterCall(0.3f, "ShowBubbleWrath", [scene](float dt) {
         if (scene) scene->ShowBubbleWrath(dt);
     });
-    bonusPhase_ = true;
+    state_.bonusPhase = true;
     after(0.6f, "ActivateAllSpecialBubbles", &GameKernel::ActivateAllSpecialBubbles);
 }
 
 void GameKernel::FinishHim(float) {
-    const int n = std::min(movesLeft_, 4);
+    const int n = std::min(state_.movesLeft, 4);
     for (int i = 0; i < n; ++i) after(0.2f + 0.5f * float(i), "AddRandomSpecialBubble", &GameKernel::AddRandomSpecialBubble);
     after(0.5f * float(n) + 0.25f, "ActivateAllSpecialBubbles", &GameKernel::ActivateAllSpecialBubbles);
 }
@@ -138,8 +138,8 @@ void GameKernel::ShowWinMessage(float) {
 void GameKernel::WinDance(float) {
     float A = 0;
     Random& rnd = Random::cosmetic();
-    for (int i = 1; i <= rows_; ++i)
-        for (int j = 1; j <= columns_; ++j) {
+    for (int i = 1; i <= state_.rows; ++i)
+        for (int j = 1; j <= state_.columns; ++j) {
             if (!cell::isBubble(cellAt(i, j))) continue;
             BubbleObject* b = bubbleAt(i, j);
             if (!b) continue;
@@ -169,46 +169,46 @@ void GameKernel::RetractTheGameTileAndBubbles(float) {
 }
 
 void GameKernel::addExtraMoves(int moves) {
-    gameOver_ = false;
-    movesLeft_ += moves;
-    if (dashboard_) dashboard_->UpdateNumberOfTouches(movesLeft_);
-    for (int& v : delayedPearls_) v += moves;
+    state_.gameOver = false;
+    state_.movesLeft += moves;
+    if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
+    for (int& v : state_.delayedPearls) v += moves;
     after(0.7f, "getReadyToRecieveTouchEvent", &GameKernel::getReadyToRecieveTouchEvent);
 }
 
 // ------------------------------------------------------------------ back to input
 
 void GameKernel::getReadyToRecieveTouchEvent(float) {
-    bombsTicked_ = false;
-    actionInProcess_ = false;
-    pearlAdded_ = false;
-    bombAdded_ = false;
-    specialsExploded_ = 0;
-    for (int& v : delayedPearls_)
-        if (v >= movesLeft_) v = movesLeft_ - 1;
-    for (int& v : delayedBombs_)
-        if (v >= movesLeft_) v = movesLeft_ - 1;
+    state_.bombsTicked = false;
+    state_.actionInProcess = false;
+    state_.pearlAdded = false;
+    state_.bombAdded = false;
+    state_.specialsExploded = 0;
+    for (int& v : state_.delayedPearls)
+        if (v >= state_.movesLeft) v = state_.movesLeft - 1;
+    for (int& v : state_.delayedBombs)
+        if (v >= state_.movesLeft) v = state_.movesLeft - 1;
 
-    tutorialGate_ = false;
-    if (tutorialHooks_.create && !tutorialRunning_) {
-        for (int v : tutorialMoves_) {
-            if (v != movesLeft_) continue;
-            tutorialGate_ = true;
-            tutorialMoves_.erase(tutorialMoves_.begin());
-            Node* tutorial = tutorialHooks_.create(GameManager::getInstance()->getActiveLevel(), movesLeft_);
+    state_.tutorialGate = false;
+    if (tutorialHooks_.create && !state_.tutorialRunning) {
+        for (int v : state_.tutorialMoves) {
+            if (v != state_.movesLeft) continue;
+            state_.tutorialGate = true;
+            state_.tutorialMoves.erase(state_.tutorialMoves.begin());
+            Node* tutorial = tutorialHooks_.create(GameManager::getInstance()->getActiveLevel(), state_.movesLeft);
             if (tutorial) {
                 if (Node* h = host()) h->addChild(tutorial, 17, kTutorialTag);
                 tutorialNode_ = tutorial;
-                tutorialRunning_ = true;
+                state_.tutorialRunning = true;
             } else {
-                tutorialGate_ = false;
+                state_.tutorialGate = false;
             }
             break;
         }
     }
     suggestion_.clear();
     cancelHintTimer();
-    if (tutorialRunning_ && tutorialNode_ && tutorialHooks_.highlighted && tutorialHooks_.highlighted(tutorialNode_) > 0)
+    if (state_.tutorialRunning && tutorialNode_ && tutorialHooks_.highlighted && tutorialHooks_.highlighted(tutorialNode_) > 0)
         return;
     SuggestNextMoveOrShuffle();
 }
@@ -220,14 +220,14 @@ void GameKernel::SuggestNextMoveOrShuffle() {
         schedule([this](float dt) { showSuggestedMove(dt); }, 6.f, 30, 3.f, "hint");
         return;
     }
-    actionInProcess_ = true;
+    state_.actionInProcess = true;
     shuffleTheCurrentCombination(0);
 }
 
 bool GameKernel::checkForPossibleCombinations() {
     std::vector<int> rowsLeft, columnsLeft;
-    for (int r = 1; r <= rows_; ++r) rowsLeft.push_back(r);
-    for (int c = 1; c <= columns_; ++c) columnsLeft.push_back(c);
+    for (int r = 1; r <= state_.rows; ++r) rowsLeft.push_back(r);
+    for (int c = 1; c <= state_.columns; ++c) columnsLeft.push_back(c);
     Random& rnd = Random::game();
     while (!rowsLeft.empty() || !columnsLeft.empty()) {
         bool pickRow;
@@ -239,7 +239,7 @@ bool GameKernel::checkForPossibleCombinations() {
         const std::size_t at = std::size_t(rnd.mod(long(list.size())));
         const int line = list[at];
         list.erase(list.begin() + long(at));
-        const int length = pickRow ? columns_ : rows_;
+        const int length = pickRow ? state_.columns : state_.rows;
         for (int k = 1; k <= 4; ++k) {
             std::vector<int> run;
             for (int i = 1; i <= length; ++i) {
@@ -291,31 +291,31 @@ bool GameKernel::checkForPossibleCombinations() {
 }
 
 void GameKernel::showSuggestedMove(float) {
-    if (touchInProgress_) return;
+    if (state_.touchInProgress) return;
     float last = 0;
     for (BubbleObject* b : suggestion_) last = b->suggestBubbleForNexrMoveAction();
-    hintShown_ = true;
+    state_.hintShown = true;
     after(last, "onSuggestionFinished", &GameKernel::onSuggestionFinished);
 }
 
-void GameKernel::onSuggestionFinished(float) { hintShown_ = false; }
+void GameKernel::onSuggestionFinished(float) { state_.hintShown = false; }
 
 // ------------------------------------------------------------------ shuffle
 
 void GameKernel::shuffleTheCurrentCombination(float) {
     log::print("Shuffling the bubbles");
-    ++shuffles_;
-    std::vector<int> copy = matrix_;
+    ++state_.shuffles;
+    std::vector<int> copy = state_.matrix;
     std::array<int, 5> colorCounts = {0, 0, 0, 0, 0};
     std::vector<int> movable;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) {
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c) {
             if (!cell::isBubble(cellAt(r, c))) continue;
             BubbleObject* b = bubbleAt(r, c);
             if (!b) continue;
             if (!b->isBubbleLocked()) {
                 movable.push_back(cell::cellKey(r, c));
-                copy[std::size_t((r - 1) * columns_ + (c - 1))] = 0;
+                copy[std::size_t((r - 1) * state_.columns + (c - 1))] = 0;
                 ++colorCounts[std::size_t(cellAt(r, c) % 1000)];
             }
             if (b->isBubbleShining()) b->ShineBubble(false);
@@ -327,7 +327,7 @@ void GameKernel::shuffleTheCurrentCombination(float) {
             if (movable[i] == key) return int(i);
         return -1;
     };
-    auto copyAt = [&](int r, int c) { return copy[std::size_t((r - 1) * columns_ + (c - 1))]; };
+    auto copyAt = [&](int r, int c) { return copy[std::size_t((r - 1) * state_.columns + (c - 1))]; };
     std::vector<int> slots;
     for (int s : movable) {
         const int r0 = cell::keyRow(s), c0 = cell::keyColumn(s);
@@ -362,7 +362,7 @@ void GameKernel::shuffleTheCurrentCombination(float) {
     if (!chosen) {
         // No move can be built: the level cannot go on, so it is out of moves (the player may
         // still buy moves, which searches and shuffles again, or give up).
-        stuck_ = true;
+        state_.stuck = true;
         log::print("No move can be built, the level is out of moves");
         FinishTheGameWithWin(false);
         return;

@@ -46,23 +46,23 @@ int GameKernel::CalculateScore(int count, int color) const {
 
 void GameKernel::RemoveBubbles() {
     activatedSpecials_.clear();
-    bombsArmed_ = 0;
-    pendingUpgradeType_ = -1;
+    state_.bombsArmed = 0;
+    state_.pendingUpgradeType = -1;
 
     const int key = touchedKey();
     const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
     if (!key || !inside(r0, c0)) return;
     const int k = cellAt(r0, c0) % 1000;
-    moveScore_ = 0;
+    state_.moveScore = 0;
 
-    Walk w = walkSelection(r0, c0, moveDirection_, k, true);
+    Walk w = walkSelection(r0, c0, state_.moveDirection, k, true);
     if (w.bubbles.size() < 3) {
         log::print("Not enough bubbles to remove");
         rejectReleaseWithoutMove();
         return;
     }
     cancelHintTimer();
-    actionInProcess_ = true;
+    state_.actionInProcess = true;
 
     const bool touchedPlain = cellAt(r0, c0) < 1000;
     float T = RemoveOrUnlockBubble(r0, c0, 0.6f);
@@ -77,9 +77,9 @@ void GameKernel::RemoveBubbles() {
             if (b && b->isBubbleLocked()) {
                 T = std::max(T, b->UnlockBubble(0.12f));
             } else {
-                pendingUpgradeRow_ = r;
-                pendingUpgradeColumn_ = c;
-                pendingUpgradeType_ = upgradeTypeFor(n + 1, moveDirection_);
+                state_.pendingUpgradeRow = r;
+                state_.pendingUpgradeColumn = c;
+                state_.pendingUpgradeType = upgradeTypeFor(n + 1, state_.moveDirection);
             }
             ++n;
             continue;
@@ -104,11 +104,11 @@ void GameKernel::RemoveBubbles() {
         }
     }
 
-    moveScore_ = CalculateScore(n, k);
+    state_.moveScore = CalculateScore(n, k);
     const int lastKey = w.bubbles.back();
     const Vec2 last = getPositionForCell(cell::keyRow(lastKey), cell::keyColumn(lastKey));
-    const Vec2 p(0.7f * last.x + 0.3f * touchStart_.x, 0.7f * last.y + 0.3f * touchStart_.y);
-    if (activeScene_) activeScene_->ShowFlyingScore(moveScore_, p, k, 0.05f);
+    const Vec2 p(0.7f * last.x + 0.3f * state_.touchStart.x, 0.7f * last.y + 0.3f * state_.touchStart.y);
+    if (activeScene_) activeScene_->ShowFlyingScore(state_.moveScore, p, k, 0.05f);
 
     after(T, "onBubblesRemoved", &GameKernel::onBubblesRemoved);
     after(T + 0.25f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
@@ -116,18 +116,18 @@ void GameKernel::RemoveBubbles() {
 
 void GameKernel::onBubblesRemoved(float) {
     log::print("On bubblesremoved in action");
-    if (dashboard_) dashboard_->UpdateScore(moveScore_, 0.15f);
-    if (!bonusPhase_) movesLeft_ = movesLeft_ - 1;
-    if (dashboard_) dashboard_->UpdateNumberOfTouches(movesLeft_);
+    if (dashboard_) dashboard_->UpdateScore(state_.moveScore, 0.15f);
+    if (!state_.bonusPhase) state_.movesLeft = state_.movesLeft - 1;
+    if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
 }
 
 void GameKernel::updatePearlCounter(float) {
-    if (dashboard_) dashboard_->updatePearlCounter(pearlsCollected_);
+    if (dashboard_) dashboard_->updatePearlCounter(state_.pearlsCollected);
 }
 
 void GameKernel::CheckForGameNotes() {
-    if (gameOver_ || bonusPhase_) return;
-    const int s = specialsExploded_;
+    if (state_.gameOver || state_.bonusPhase) return;
+    const int s = state_.specialsExploded;
     if (s == 3)
         sceneNote(1);
     else if (s == 4)
@@ -140,12 +140,12 @@ void GameKernel::CheckForGameNotes() {
 
 void GameKernel::UpgradeBubbles(float) {
     log::print("Upgraing bubbles ...");
-    if (pendingUpgradeType_ == -1) {
+    if (state_.pendingUpgradeType == -1) {
         UpdateTimeBomb(0);
         return;
     }
-    const int r = pendingUpgradeRow_, c = pendingUpgradeColumn_;
-    const int type = pendingUpgradeType_;
+    const int r = state_.pendingUpgradeRow, c = state_.pendingUpgradeColumn;
+    const int type = state_.pendingUpgradeType;
     if (type < cell::kHorizontalLine || type > cell::kColorKiller) {
         log::print("Unknown bubble type to upgrade");
     } else if (inside(r, c) && cell::isBubble(cellAt(r, c)) && bubbleAt(r, c)) {
@@ -153,14 +153,14 @@ void GameKernel::UpgradeBubbles(float) {
         bubbleAt(r, c)->UpgradeBubble(type);
     }
     log::print("Bubble upgrade finished");
-    pendingUpgradeType_ = -1;
+    state_.pendingUpgradeType = -1;
     after(0.05f, "UpdateTimeBomb", &GameKernel::UpdateTimeBomb);
 }
 
 void GameKernel::RemoveActivatedSpecialBubble(float) {
     std::vector<BubbleObject*> wave = activatedSpecials_;
     const int m = int(wave.size());
-    specialsExploded_ += m;
+    state_.specialsExploded += m;
     log::print("Checking for removing special bubbles ...");
     if (m == 0) {
         after(0, "CheckForBombExplosion", &GameKernel::CheckForBombExplosion);
@@ -172,8 +172,8 @@ void GameKernel::RemoveActivatedSpecialBubble(float) {
     for (BubbleObject* b : wave) {
         int r = 0, c = 0;
         // The cell whose piece is this bubble (its drawn position may be mid-animation).
-        for (int rr = 1; rr <= rows_ && !r; ++rr)
-            for (int cc = 1; cc <= columns_; ++cc)
+        for (int rr = 1; rr <= state_.rows && !r; ++rr)
+            for (int cc = 1; cc <= state_.columns; ++cc)
                 if (GetBubbleFromMatrix(rr, cc) == b) {
                     r = rr;
                     c = cc;
@@ -219,10 +219,10 @@ float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
         R = std::max(R, RemoveOrUnlockBubble(r, c, t));
     };
     auto rowSweep = [&]() {
-        for (int c = 1; c <= columns_; ++c) touch(row, c, 0.15f * float(std::abs(c - column)));
+        for (int c = 1; c <= state_.columns; ++c) touch(row, c, 0.15f * float(std::abs(c - column)));
     };
     auto columnSweep = [&]() {
-        for (int r = 1; r <= rows_; ++r) touch(r, column, 0.15f * float(std::abs(r - row)));
+        for (int r = 1; r <= state_.rows; ++r) touch(r, column, 0.15f * float(std::abs(r - row)));
     };
     auto blastDelay = []() { return 0.7f + float(Random::cosmetic().mod(100)) * 0.4f / 100.f; };
     switch (type) {
@@ -239,8 +239,8 @@ float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
         break;
     case cell::kColorKiller: {
         std::vector<int> keys;
-        for (int r = 1; r <= rows_; ++r)
-            for (int c = 1; c <= columns_; ++c)
+        for (int r = 1; r <= state_.rows; ++r)
+            for (int c = 1; c <= state_.columns; ++c)
                 if (!(r == row && c == column) && cellAt(r, c) % 1000 == k && cell::isBubble(cellAt(r, c)))
                     keys.push_back(cell::cellKey(r, c));
         if (self) self->setRowColForSameColorBubbles(keys);
@@ -255,8 +255,8 @@ float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
 
 void GameKernel::ActivateAllSpecialBubbles(float) {
     float longest = 0;
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) {
+    for (int r = 1; r <= state_.rows; ++r)
+        for (int c = 1; c <= state_.columns; ++c) {
             if (!cell::isSpecialBubble(cellAt(r, c))) continue;
             BubbleObject* b = bubbleAt(r, c);
             if (!b || b->isBubbleActivatedBubbleForExplodingSpecial()) continue;
@@ -267,8 +267,8 @@ void GameKernel::ActivateAllSpecialBubbles(float) {
 }
 
 void GameKernel::spendBonusMove() {
-    movesLeft_ = std::max(0, movesLeft_ - 1);
-    if (dashboard_) dashboard_->UpdateNumberOfTouches(movesLeft_);
+    state_.movesLeft = std::max(0, state_.movesLeft - 1);
+    if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
 }
 
 void GameKernel::AddRandomSpecialBubble(float) {
@@ -276,9 +276,9 @@ void GameKernel::AddRandomSpecialBubble(float) {
     // end the search, so after a bounded number of draws the move is spent without a conversion.
     int row = 0, column = 0;
     bool found = false;
-    for (int draw = 0; draw < kMaxBonusPickDraws && rows_ > 0 && columns_ > 0; ++draw) {
-        const int r = int(Random::game().mod(rows_)) + 1;
-        const int c = int(Random::game().mod(columns_)) + 1;
+    for (int draw = 0; draw < kMaxBonusPickDraws && state_.rows > 0 && state_.columns > 0; ++draw) {
+        const int r = int(Random::game().mod(state_.rows)) + 1;
+        const int c = int(Random::game().mod(state_.columns)) + 1;
         const int code = cellAt(r, c);
         if (code >= 1 && code <= 4 && bubbleAt(r, c) && !bubbleLocked(r, c)) {
             row = r;
@@ -305,18 +305,18 @@ void GameKernel::AddRandomSpecialBubble(float) {
 
 void GameKernel::onUserAsksAddingSpecialBubble(int type) {
     cancelHintTimer();
-    userSpecialType_ = type;
-    userSpecialRequest_ = true;
+    state_.userSpecialType = type;
+    state_.userSpecialRequest = true;
 }
 
 void GameKernel::cancelUserSpecialBubbleRequest() {
-    userSpecialRequest_ = false;
+    state_.userSpecialRequest = false;
     log::print("On bubble convertion canceled");
     if (shopHooks_.onSpecialCanceled) shopHooks_.onSpecialCanceled();
 }
 
 void GameKernel::completedUserSpecialBubbleRequest() {
-    userSpecialRequest_ = false;
+    state_.userSpecialRequest = false;
     log::print("On bubble convertion completed");
     if (shopHooks_.onSpecialCompleted) shopHooks_.onSpecialCompleted();
 }
@@ -328,15 +328,15 @@ void GameKernel::convertBubbleToSpecialBubbleByUserResquest() {
     BubbleObject* b = bubbleAt(r, c);
     if (!b) return;
     float u = 0;
-    if (userSpecialType_ >= cell::kHorizontalLine && userSpecialType_ <= cell::kColorKiller) {
-        cellRef(r, c) = cellAt(r, c) % 1000 + cell::typeOffset(userSpecialType_);
-        u = b->UpgradeBubble(userSpecialType_);
+    if (state_.userSpecialType >= cell::kHorizontalLine && state_.userSpecialType <= cell::kColorKiller) {
+        cellRef(r, c) = cellAt(r, c) % 1000 + cell::typeOffset(state_.userSpecialType);
+        u = b->UpgradeBubble(state_.userSpecialType);
     } else {
         log::print("No bubble was onverted");
     }
     activatedSpecials_.push_back(b);
-    bombsTicked_ = true;
-    actionInProcess_ = true;
+    state_.bombsTicked = true;
+    state_.actionInProcess = true;
     after(u, "activateUserAddedSpecialBubble", &GameKernel::activateUserAddedSpecialBubble);
 }
 

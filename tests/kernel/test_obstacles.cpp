@@ -29,7 +29,7 @@ TEST_F(KernelTest, TimeBombExplodesAtTheEndOfItsSecondMoveAndLocksItsNeighbours)
     EXPECT_EQ(bomb->getNumberOfMoves(), 2); // the level start does not count down
     swipe(1, 1, GameKernel::kRight);
     EXPECT_EQ(bomb->getNumberOfMoves(), 1);
-    EXPECT_EQ(code(3, 3), 2014);
+    EXPECT_EQ(code(3, 3), 1014); // the code counts down with the bomb
     EXPECT_TRUE(kernel->lockedCells() == std::vector<int>{402});
     swipe(1, 1, GameKernel::kRight);
     EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
@@ -39,6 +39,26 @@ TEST_F(KernelTest, TimeBombExplodesAtTheEndOfItsSecondMoveAndLocksItsNeighbours)
     ASSERT_NE(bubble(4, 2)->getLock(), nullptr);
     EXPECT_EQ(bubble(4, 2)->getLock()->getLockLevel(), 2); // already locked: kept its level
     EXPECT_TRUE(kernel->isReadyForInput());
+}
+
+// The board's code of a bomb shows the count its piece shows after every move, wherever it falls.
+TEST_F(KernelTest, TimeBombCodeCountsDownWithItsPiece) {
+    startLevel(100, "1 1 1 4 2\n4 2 3 2 4\n2 3 5014 3 2\n3 2 4 2 3\n4 3 2 4 3\n");
+    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    for (int move = 1; move <= 3; ++move) {
+        swipe(1, 1, GameKernel::kRight);
+        int bombs = 0;
+        for (int r = 1; r <= kernel->getRows(); ++r)
+            for (int c = 1; c <= kernel->getColumns(); ++c) {
+                if (!cell::isTimeBomb(code(r, c))) continue;
+                ++bombs;
+                auto* piece = dynamic_cast<TimeBombObject*>(kernel->GetBubbleFromMatrix(r, c));
+                ASSERT_NE(piece, nullptr);
+                EXPECT_EQ(cell::timeBombTimer(code(r, c)), 5 - move) << "move " << move;
+                EXPECT_EQ(piece->getNumberOfMoves(), cell::timeBombTimer(code(r, c))) << "move " << move;
+            }
+        EXPECT_EQ(bombs, 1) << boardText();
+    }
 }
 
 TEST_F(KernelTest, TwoBombsReachingZeroOnOneMoveBothExplode) {
@@ -125,6 +145,32 @@ TEST_F(KernelTest, BoughtSpecialSpendsNoMoveAndDoesNotCountBombsDown) {
     EXPECT_EQ(bomb->getNumberOfMoves(), 2);
     EXPECT_EQ(kernel->getNumberOfSpecialBubbles(), 0);
     EXPECT_GT(score(), 0);
+}
+
+// A level start is a fresh state: a bought special still waiting for its bubble, a hint, moves and
+// score of level A leave nothing behind in level B.
+TEST_F(KernelTest, NothingOfALevelSurvivesIntoTheNextStart) {
+    startLevel(6);
+    const GameKernel::LevelState freshB = kernel->levelState();
+    const std::vector<int> freshMatrix = kernel->getVisibleMatrix();
+
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 2014 1 3 1\n3 1 3 1 3\n1 3 3001 3 1\n");
+    swipe(5, 3, GameKernel::kRight);
+    advance(30); // long enough for the hint to show
+    kernel->onUserAsksAddingSpecialBubble(cell::kVerticalLine);
+    ASSERT_TRUE(kernel->isUserSpecialRequested());
+
+    startLevel(6);
+    EXPECT_FALSE(kernel->isUserSpecialRequested());
+    EXPECT_EQ(kernel->getVisibleMatrix(), freshMatrix);
+    EXPECT_TRUE(kernel->levelState() == freshB);
+    // The first touch of level B is a move, not the placement of the special bought in level A.
+    const int moves = kernel->getNumberOfAllowedTouchesLeft();
+    for (const GameKernel::MoveOption& m : kernel->listPossibleMoves()) {
+        swipe(m.row, m.column, m.direction);
+        break;
+    }
+    EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves - 1);
 }
 
 TEST_F(KernelTest, BoughtSpecialIsCancelledByATouchElsewhereOrALongDrag) {
