@@ -60,17 +60,8 @@ bool LayerLoseWindow::init() {
     tryAgain->setTextOutline(Color4B(0, 0, 0, 255), 5);
     tryAgain->fitHeight(0.17f * innerWidth);
 
-    inviteButton_ = GameButton::create("buttons/btn_empty_bordered.png", kInvite);
-    connectButton_ = GameButton::create("buttons/btn_empty_bordered.png", kConnect);
-    if (!inviteButton_ || !connectButton_) return false;
-    for (auto [button, text] : {std::pair{inviteButton_, "Invite"}, std::pair{connectButton_, "Facebook"}}) {
-        button->AddTextToGameButton(text, 90, "fonts/Playball.ttf", {0.5f, 0.5f}, {0, 0}, {4, -4});
-        button->setTextOutline(Color4B(0, 0, 0, 255), 4);
-        getButtonGroup().addButton(button);
-    }
-    friendsHolder_ = Node::create();
-    rebuildFriendsPanel();
-    addContent(header_, friendsHolder_);
+    if (!initFriendsPanel(GameManager::getInstance()->getActiveLevel())) return false;
+    addContent(header_, getFriendsHolder());
     finishButtons();
 
     const float viewportTop = H - m - headerHeight;
@@ -172,13 +163,6 @@ void LayerLoseWindow::runBanner() {
                                         EaseBackIn::create(MoveTo::create(0.44f, Vec2(W / 2, W + H))), Hide::create()));
 }
 
-void LayerLoseWindow::rebuildFriendsPanel() {
-    Node* panel = GameManager::getInstance()->getFriendsInfoForLevel(level_, inviteButton_, connectButton_);
-    friendsHolder_->removeChildByTag(kFriendsPanelTag);
-    friendsHolder_->setContentSize(panel->getContentSize());
-    friendsHolder_->addChild(panel, 10, kFriendsPanelTag);
-}
-
 bool LayerLoseWindow::staysOpenFor(int id) const {
     if (id == kInvite || id == kConnect) return true;
     return id == kTryAgain && !hasLifeLeft();
@@ -187,40 +171,26 @@ bool LayerLoseWindow::staysOpenFor(int id) const {
 void LayerLoseWindow::onButtonReleased(int id) {
     GameManager* gm = GameManager::getInstance();
     switch (id) {
-    case kClose: leaveThen(&LayerLoseWindow::GoToMapMenu, "lose.map"); break;
+    case kClose: leaveThen([this] { GoToMapMenu(0); }, "lose.map"); break;
     case kTryAgain:
         if (!hasLifeLeft()) {
             LevelEndFlow::showLivesWindow(livesLayer_);
             break;
         }
         gm->getMainUser()->onPlayPressed();
-        leaveThen(&LayerLoseWindow::RestartTheGame, "lose.retry");
+        leaveThen([this] { RestartTheGame(0); }, "lose.retry");
         break;
-    case kInvite: gm->openSocialRequestWindow(); break;
-    case kConnect:
-        if (socialLayer_) socialLayer_->startSyncing([this](int state) { onFacebookDone(state); });
-        break;
-    default: break;
+    default: handleSocialButton(id); break;
     }
 }
 
 void LayerLoseWindow::onBackKeyClosed() { onBackButtonPressed(); }
 
-void LayerLoseWindow::onBackButtonPressed() { leaveThen(&LayerLoseWindow::GoToMapMenu, "lose.map"); }
-
-void LayerLoseWindow::leaveThen(void (LayerLoseWindow::*step)(float), const char* key) {
-    if (leaving_) return;
-    leaving_ = true;
-    closeWindow();
-    scheduleOnce([this, step](float dt) { (this->*step)(dt); }, kLeaveDelay, key);
+void LayerLoseWindow::onBackButtonPressed() {
+    leaveThen([this] { GoToMapMenu(0); }, "lose.map");
 }
 
-void LayerLoseWindow::onFacebookDone(int state) {
-    platform::log::print("____  LayerPlayWindow::onFacebookDone  state=%d", state);
-    if (state != LayerFacebook::kConnected) return;
-    rebuildFriendsPanel();
-    getWindow()->resetActiveContentSize();
-}
+void LayerLoseWindow::onFacebookDone(int state) { refreshAfterConnection(state); }
 
 void LayerLoseWindow::GoToMapMenu(float) { LevelEndFlow::showMapAfterLoss(level_); }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/WindowLayer.h"
+#include "scene/LevelEndWindow.h"
 
-class GameButton;
-class LayerFacebook;
 class LayerLives;
 
 namespace platform {
@@ -13,14 +11,10 @@ class Node;
 // The window of a lost level: a "Level Failed" banner crosses the screen, then the window drops in
 // with the level's goals (met or not), a sad mascot and the leaderboard; it offers the map or
 // "Try Again!", which needs a life (without one the lives window opens over it).
-class LayerLoseWindow : public WindowLayer {
+class LayerLoseWindow : public LevelEndWindow {
 public:
     // Button ids.
-    enum ButtonId { kClose = 1, kTryAgain = 2, kInvite = 30, kConnect = 40 };
-    // Tag of the friends panel inside its holder.
-    static constexpr int kFriendsPanelTag = 3000;
-    // Seconds from a choice to the scene change.
-    static constexpr float kLeaveDelay = 0.75f;
+    enum ButtonId { kClose = 1, kTryAgain = 2 };
     // Seconds the banner takes before the window drops in.
     static constexpr float kBannerTime = 2.9f;
 
@@ -28,8 +22,7 @@ public:
     static LayerLoseWindow* create();
     bool init() override;
 
-    // The social sign-in overlay and the lives window of the scene.
-    void setSocialLayer(LayerFacebook* layer) { socialLayer_ = layer; }
+    // The lives window of the scene.
     void setLivesLayer(LayerLives* layer) { livesLayer_ = layer; }
     // Plays the banner and drops the window in extra + 2.9 s later (once per screen).
     void showTheWindow(float extra);
@@ -38,15 +31,14 @@ public:
     // A new game screen on the same level.
     void RestartTheGame(float elapsed);
     // The result of a connection to the social network (1 connected).
-    void onFacebookDone(int state);
+    void onFacebookDone(int state) override;
     // The back key: the map after the window's leave.
     void onBackButtonPressed();
 
     // The banner (null before showTheWindow).
     platform::Node* getBanner() const { return banner_; }
-    // The goal lines and the friends panel's holder.
+    // The goal lines.
     platform::Node* getGoalLines() const { return goalLines_; }
-    platform::Node* getFriendsHolder() const { return friendsHolder_; }
 
     // Prefer create().
     LayerLoseWindow() = default;
@@ -59,24 +51,14 @@ protected:
 private:
     // Builds the header: balloons, mascot and the holder of the goal lines.
     platform::Node* buildHeader(float width, float height);
-    // Replaces the friends panel with a fresh one.
-    void rebuildFriendsPanel();
     // The banner that crosses the screen before the window comes.
     void runBanner();
-    // Runs one of the scene changes once, after the window's leave.
-    void leaveThen(void (LayerLoseWindow::*step)(float), const char* key);
     // True when the main user has a life to spend (after crediting the regenerated ones).
     bool hasLifeLeft() const;
 
-    LayerFacebook* socialLayer_ = nullptr;
     LayerLives* livesLayer_ = nullptr;
-    int level_ = 0;
     bool shown_ = false;
-    bool leaving_ = false;
-    GameButton* inviteButton_ = nullptr;
-    GameButton* connectButton_ = nullptr;
     platform::Node* header_ = nullptr;
     platform::Node* goalLines_ = nullptr;
-    platform::Node* friendsHolder_ = nullptr;
     platform::Node* banner_ = nullptr;
 };

@@ -95,18 +95,8 @@ bool LayerWinWindow::init() {
     shareButton_->fitHeight(0.12f * innerWidth);
     nextButton_->fitHeight(0.14f * innerWidth);
 
-    // The friends panel's buttons live in the panel; only one of them is shown.
-    inviteButton_ = GameButton::create("buttons/btn_empty_bordered.png", kInvite);
-    connectButton_ = GameButton::create("buttons/btn_empty_bordered.png", kConnect);
-    if (!inviteButton_ || !connectButton_) return false;
-    labelButton(inviteButton_, "Invite", 90, 4);
-    labelButton(connectButton_, "Facebook", 90, 4);
-    getButtonGroup().addButton(inviteButton_);
-    getButtonGroup().addButton(connectButton_);
-
-    friendsHolder_ = Node::create();
-    rebuildFriendsPanel();
-    addContent(header_, friendsHolder_);
+    if (!initFriendsPanel(GameManager::getInstance()->getActiveLevel())) return false;
+    addContent(header_, getFriendsHolder());
     finishButtons();
 
     // Under the leaderboard a soft gradient, above it a dimple line.
@@ -351,13 +341,6 @@ void LayerWinWindow::onPopUpDone(Node* star) {
     addChild(lava, 50);
 }
 
-void LayerWinWindow::rebuildFriendsPanel() {
-    Node* panel = GameManager::getInstance()->getFriendsInfoForLevel(level_, inviteButton_, connectButton_);
-    friendsHolder_->removeChildByTag(kFriendsPanelTag);
-    friendsHolder_->setContentSize(panel->getContentSize());
-    friendsHolder_->addChild(panel, 10, kFriendsPanelTag);
-}
-
 bool LayerWinWindow::staysOpenFor(int id) const {
     if (id == kInvite || id == kConnect) return true;
     return id == kShare && !GameManager::getInstance()->getIsGameSocial();
@@ -366,53 +349,40 @@ bool LayerWinWindow::staysOpenFor(int id) const {
 void LayerWinWindow::onButtonReleased(int id) {
     GameManager* gm = GameManager::getInstance();
     switch (id) {
-    case kClose: leaveThen(&LayerWinWindow::GoToMapMenu, "win.map"); break;
-    case kNext: leaveThen(&LayerWinWindow::GoToNextLevel, "win.next"); break;
+    case kClose: leaveThen([this] { GoToMapMenu(0); }, "win.map"); break;
+    case kNext: leaveThen([this] { GoToNextLevel(0); }, "win.next"); break;
     case kShare:
         if (gm->getIsGameSocial()) {
             postStatusNowAndGoToMap();
         } else if (socialLayer_) {
             postAfterConnecting_ = true;
-            socialLayer_->startSyncing([this](int state) { onFacebookDone(state); });
+            startConnecting();
         }
         break;
     case kReplay:
         if (Player* me = gm->getMainUser()) me->onPlayPressed();
-        leaveThen(&LayerWinWindow::RestartTheGame, "win.replay");
+        leaveThen([this] { RestartTheGame(0); }, "win.replay");
         break;
-    case kInvite: gm->openSocialRequestWindow(); break;
-    case kConnect:
-        if (socialLayer_) socialLayer_->startSyncing([this](int state) { onFacebookDone(state); });
-        break;
-    default: break;
+    default: handleSocialButton(id); break;
     }
 }
 
 void LayerWinWindow::onBackKeyClosed() { onBackButtonPressed(); }
 
-void LayerWinWindow::onBackButtonPressed() { leaveThen(&LayerWinWindow::GoToMapMenu, "win.map"); }
-
-void LayerWinWindow::leaveThen(void (LayerWinWindow::*step)(float), const char* key) {
-    // One scene change per window, whatever is pressed after the first choice.
-    if (leaving_) return;
-    leaving_ = true;
-    closeWindow();
-    scheduleOnce([this, step](float dt) { (this->*step)(dt); }, kLeaveDelay, key);
+void LayerWinWindow::onBackButtonPressed() {
+    leaveThen([this] { GoToMapMenu(0); }, "win.map");
 }
 
 void LayerWinWindow::postStatusNowAndGoToMap() {
     const GameManager* gm = GameManager::getInstance();
-    leaveThen(&LayerWinWindow::GoToNextLevel, "win.next");
+    leaveThen([this] { GoToNextLevel(0); }, "win.next");
     SocialManager::getInstance()->postOnFacebook("I just won Level " + std::to_string(level_ + 1) +
                                                  " with a high score of " + std::to_string(gm->getLastScoreAchived()) +
                                                  "! Can you beat me? I don't think so!");
 }
 
 void LayerWinWindow::onFacebookDone(int state) {
-    platform::log::print("____  LayerPlayWindow::onFacebookDone  state=%d", state);
-    if (state != LayerFacebook::kConnected) return;
-    rebuildFriendsPanel();
-    getWindow()->resetActiveContentSize();
+    if (!refreshAfterConnection(state)) return;
     if (postAfterConnecting_ && GameManager::getInstance()->getIsGameSocial()) postStatusNowAndGoToMap();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "ui/WindowLayer.h"
+#include "scene/LevelEndWindow.h"
 
 class GameButton;
-class LayerFacebook;
 
 namespace platform {
 class Node;
@@ -17,14 +16,10 @@ void changeNodeAnchor(platform::Node* node, const platform::Vec2& anchor);
 // The window of a won level. Showing it records the result in the main user's progress (best
 // score, next level unlocked, the life given back) and saves at once; it shows the score on the
 // mascot's board, pops the stars reached and offers the map, the next level, sharing and a replay.
-class LayerWinWindow : public WindowLayer {
+class LayerWinWindow : public LevelEndWindow {
 public:
     // Button ids.
-    enum ButtonId { kClose = 1, kNext = 2, kShare = 3, kReplay = 4, kInvite = 30, kConnect = 40 };
-    // Tag of the friends panel inside its holder.
-    static constexpr int kFriendsPanelTag = 3000;
-    // Seconds from a choice to the scene change (the window's leave).
-    static constexpr float kLeaveDelay = 0.75f;
+    enum ButtonId { kClose = 1, kNext = 2, kShare = 3, kReplay = 4 };
     // Tag of the star-pop wobble on the layer.
     static constexpr int kWobbleTag = 77;
 
@@ -32,8 +27,6 @@ public:
     static LayerWinWindow* create();
     bool init() override;
 
-    // The social sign-in overlay of the scene.
-    void setSocialLayer(LayerFacebook* layer) { socialLayer_ = layer; }
     // Records the result, saves, and drops the window in with the stars popping (once per screen).
     void showTheWindow();
     // Switches to the map, travelling to the next level and celebrating.
@@ -45,7 +38,7 @@ public:
     // Posts the result on the social network and goes on to the next level.
     void postStatusNowAndGoToMap();
     // The result of a connection to the social network (1 connected).
-    void onFacebookDone(int state);
+    void onFacebookDone(int state) override;
     // A star has popped: flash, wobble and a burst at the star.
     void onPopUpDone(platform::Node* star);
     // The back key: the map after the window's leave.
@@ -60,8 +53,6 @@ public:
     GameButton* getShareButton() const { return shareButton_; }
     // The board with the score on it.
     platform::Node* getScoreboard() const { return scoreboard_; }
-    // The holder of the friends panel.
-    platform::Node* getFriendsHolder() const { return friendsHolder_; }
 
     // Prefer create().
     LayerWinWindow() = default;
@@ -78,24 +69,14 @@ private:
     void showScore(int score);
     // Pops the stars the score reaches and starts their hop.
     void popStars(int score);
-    // Replaces the friends panel with a fresh one.
-    void rebuildFriendsPanel();
-    // Runs one of the scene changes once, after the window's leave.
-    void leaveThen(void (LayerWinWindow::*step)(float), const char* key);
 
-    LayerFacebook* socialLayer_ = nullptr;
-    int level_ = 0;
     int starsGained_ = 0;
     bool newLevel_ = false;
     bool postAfterConnecting_ = false;
     bool shown_ = false;
-    bool leaving_ = false;
     GameButton* shareButton_ = nullptr;
     GameButton* nextButton_ = nullptr;
     GameButton* replayButton_ = nullptr;
-    GameButton* inviteButton_ = nullptr;
-    GameButton* connectButton_ = nullptr;
-    platform::Node* friendsHolder_ = nullptr;
     platform::Node* starHolders_[3] = {nullptr, nullptr, nullptr};
     platform::Sprite* stars_[3] = {nullptr, nullptr, nullptr};
     platform::Node* scoreboard_ = nullptr;

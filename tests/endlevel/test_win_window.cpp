@@ -101,4 +101,26 @@ TEST_F(WinWindowTest, ReplayingSpendsALifeAndStartsANewScreenOnTheLevelAfterTheL
     EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneGame);
 }
 
+TEST_F(WinWindowTest, ShareConnectsFirstWhenNotConnectedAndPostsTheResultWhenConnected) {
+    const int level = 12;
+    const int score = stars(level, 0) + 7;
+    for (bool social : {false, true}) {
+        SCOPED_TRACE(social);
+        gm->setIsGameSocial(social);
+        winWith(level, level, score);
+        advance(1.f);
+        platform::log::startCapture();
+        press(buttonOf(win, LayerWinWindow::kShare));
+        const std::string log = platform::log::stopCapture();
+        // Without a connection the sign-in runs (and fails here) and the window stays open.
+        EXPECT_EQ(log.find("__ LayerFacebook::startSyncing") != std::string::npos, !social);
+        EXPECT_EQ(win->isWindowShown(), !social);
+        const std::string post = "I just won Level " + std::to_string(level + 1) + " with a high score of " +
+                                 std::to_string(score) + "! Can you beat me? I don't think so!";
+        EXPECT_EQ(log.find(post) != std::string::npos, social) << log;
+        me->setMaxLevelReached(level);
+    }
+    gm->setIsGameSocial(false);
+}
+
 } // namespace
