@@ -1,9 +1,11 @@
 #include "menus/LayerMainMenuBackground.h"
 
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "app/GameManager.h"
+#include "platform/backends/Runner.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Ease.h"
 #include "platform/core/Random.h"
@@ -96,7 +98,9 @@ bool LayerMainMenuBackground::init() {
     if (!Layer::init()) return false;
     const Size vs = GameManager::getInstance()->getVisibleSize();
     const float SW = vs.width, SH = vs.height;
-    looks().seed(uint64_t(GameManager::getTimeNow()));
+    // The decoration's chance is seeded with the time, or with the run's seed when one is given.
+    const platform::RunOptions& options = platform::currentRunOptions();
+    looks().seed(options.hasSeed ? uint64_t(options.seed) : uint64_t(std::time(nullptr)));
     // The loading screen reads these sheets; a menu built without it reads them here.
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const char* sheet : {"SpriteSheets/GameSceneObjects.plist", "SpriteSheets/MascotFish.plist"})
