@@ -5,8 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <map>
 
+#include "platform/backends/Lifecycle.h"
+#include "platform/backends/SdlInput.h"
 #include "platform/backends/SdlRenderer.h"
 #include "platform/backends/WindowPresence.h"
 #include "platform/core/Director.h"
@@ -28,28 +29,6 @@ RunOptions& options() {
     static RunOptions o;
     return o;
 }
-
-// Delivers lifecycle changes once per change of state.
-class Lifecycle {
-public:
-    explicit Lifecycle(Application& app) : app_(app) {}
-    void background() {
-        if (inBackground_) return;
-        inBackground_ = true;
-        log::print("entering background");
-        app_.applicationDidEnterBackground();
-    }
-    void foreground() {
-        if (!inBackground_) return;
-        inBackground_ = false;
-        log::print("returning to foreground");
-        app_.applicationWillEnterForeground();
-    }
-
-private:
-    Application& app_;
-    bool inBackground_ = false;
-};
 
 void deliver(const ScriptEvent& ev, Lifecycle& life) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
@@ -142,52 +121,8 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
     return code;
 }
 
-// Maps SDL's finger ids to small touch ids (0 stays the mouse).
-class FingerMap {
-public:
-    int idFor(SDL_FingerID f) {
-        auto it = ids_.find(f);
-        if (it != ids_.end()) return it->second;
-        int id = 1;
-        for (bool taken = true; taken; ++id) {
-            taken = false;
-            for (auto& [k, v] : ids_)
-                if (v == id) taken = true;
-            if (!taken) break;
-        }
-        ids_[f] = id;
-        return id;
-    }
-    void release(SDL_FingerID f) { ids_.erase(f); }
-
-private:
-    std::map<SDL_FingerID, int> ids_;
-};
-
-KeyCode keyFor(SDL_Keycode k) {
-    switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_MENU: return KeyCode::Menu;
-    case SDLK_RETURN: return KeyCode::Enter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    default: return KeyCode::Unknown;
-    }
-}
-
 int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEvent>& events) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (!startSdlVideo()) return 1;
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // Fit the portrait window into 90 % of the display height.
     int winW = int(o.size.width), winH = int(o.size.height);
@@ -237,24 +172,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         };
         if (presence.inBackground()) life.background();
 
-        auto toWorld = [&](float px, float py) {
-            // Window coordinates to renderer output pixels (they differ on HiDPI screens).
-            int ww = 1, wh = 1, ow = 1, oh = 1;
-            SDL_GetWindowSize(window, &ww, &wh);
-            SDL_GetRendererOutputSize(sdl, &ow, &oh);
-            return renderer.windowPixelToWorld(px * float(ow) / float(ww), py * float(oh) / float(wh));
-        };
-        auto fingerToWorld = [&](float nx, float ny) {
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(window, &ww, &wh);
-            return toWorld(nx * float(ww), ny * float(wh));
-        };
-        EventDispatcher* input = director->getEventDispatcher();
-        FingerMap fingers;
-        bool leftDown = false, rightDown = false;
-        Vec2 pinchCentre;
-        const Size vs = director->getVisibleSize();
-        auto mirror = [&](const Vec2& p) { return pinchCentre * 2 - p; };
+        SdlInput input(window, renderer, tell);
 
         double gameTime = 0;
         std::size_t next = 0;
@@ -262,80 +180,10 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         while (!director->isEnded()) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                case SDL_QUIT: director->end(); break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    tell(WindowPresence::Event::PointerDown);
-                    if (e.button.button == SDL_BUTTON_LEFT && !leftDown) {
-                        leftDown = true;
-                        Vec2 p = toWorld(float(e.button.x), float(e.button.y));
-                        log::print("touch began 0 at %.1f %.1f", p.x, p.y);
-                        input->touchBegan(0, p, PointerKind::Mouse);
-                    } else if (e.button.button == SDL_BUTTON_RIGHT && !rightDown) {
-                        // A second finger mirrored around the screen centre, for pinching.
-                        rightDown = true;
-                        pinchCentre = Vec2(vs.width / 2, vs.height / 2);
-                        input->touchBegan(1, mirror(toWorld(float(e.button.x), float(e.button.y))), PointerKind::Mouse);
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    if (leftDown) input->touchMoved(0, toWorld(float(e.motion.x), float(e.motion.y)));
-                    if (rightDown) input->touchMoved(1, mirror(toWorld(float(e.motion.x), float(e.motion.y))));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    if (e.button.button == SDL_BUTTON_LEFT && leftDown) {
-                        leftDown = false;
-                        input->touchEnded(0, toWorld(float(e.button.x), float(e.button.y)));
-                    } else if (e.button.button == SDL_BUTTON_RIGHT && rightDown) {
-                        rightDown = false;
-                        input->touchEnded(1, mirror(toWorld(float(e.button.x), float(e.button.y))));
-                    }
-                    break;
-                case SDL_MOUSEWHEEL: {
-                    // The wheel zooms through a short two-finger pinch around the pointer.
-                    int mx = 0, my = 0;
-                    SDL_GetMouseState(&mx, &my);
-                    Vec2 c = toWorld(float(mx), float(my));
-                    float d0 = 60, d1 = 60 * (e.wheel.y > 0 ? 1.1f : 1 / 1.1f);
-                    input->touchBegan(20, c - Vec2(d0, 0), PointerKind::Mouse);
-                    input->touchBegan(21, c + Vec2(d0, 0), PointerKind::Mouse);
-                    input->touchMoved(20, c - Vec2(d1, 0));
-                    input->touchMoved(21, c + Vec2(d1, 0));
-                    input->touchEnded(20, c - Vec2(d1, 0));
-                    input->touchEnded(21, c + Vec2(d1, 0));
-                    break;
-                }
-                case SDL_FINGERDOWN:
-                    tell(WindowPresence::Event::PointerDown);
-                    input->touchBegan(fingers.idFor(e.tfinger.fingerId), fingerToWorld(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERMOTION:
-                    input->touchMoved(fingers.idFor(e.tfinger.fingerId), fingerToWorld(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERUP:
-                    input->touchEnded(fingers.idFor(e.tfinger.fingerId), fingerToWorld(e.tfinger.x, e.tfinger.y));
-                    fingers.release(e.tfinger.fingerId);
-                    break;
-                case SDL_KEYDOWN:
-                    if (!e.key.repeat) input->keyPressed(keyFor(e.key.keysym.sym));
-                    break;
-                case SDL_KEYUP: input->keyReleased(keyFor(e.key.keysym.sym)); break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: tell(WindowPresence::Event::Minimised); break;
-                    case SDL_WINDOWEVENT_HIDDEN: tell(WindowPresence::Event::Hidden); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: tell(WindowPresence::Event::FocusLost); break;
-                    case SDL_WINDOWEVENT_RESTORED: tell(WindowPresence::Event::Restored); break;
-                    case SDL_WINDOWEVENT_SHOWN: tell(WindowPresence::Event::Shown); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: tell(WindowPresence::Event::FocusGained); break;
-                    default: break;
-                    }
-                    break;
-                default: break;
-                }
+                if (e.type == SDL_QUIT)
+                    director->end();
+                else
+                    input.handle(e);
             }
             while (next < events.size() && events[next].time <= gameTime + 1e-9) deliver(events[next++], life);
             auto now = std::chrono::steady_clock::now();
