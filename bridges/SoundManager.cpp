@@ -74,7 +74,12 @@ void SoundManager::PreloadSoundEffects() {
     for (const char* path : kPreloadedEffects) effectList.push_back(path);
     effectsReady = false;
     joinPreload();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without threads loads them now.
+    preloadSoundEffectsNow();
+#else
     preloadThread = std::thread([this] { preloadSoundEffectsNow(); });
+#endif
 }
 
 void SoundManager::preloadSoundEffectsNow() {

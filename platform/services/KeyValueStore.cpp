@@ -2,14 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/Log.h"
@@ -26,15 +32,53 @@ enum ValueType : int { kBool = 1, kInt = 2, kDouble = 3, kString = 4 };
 
 using Value = std::variant<bool, int64_t, double, std::string>;
 
+#if !defined(__cpp_lib_to_chars)
+// The browser build's C++ library has integer but no floating-point to_chars/from_chars: these
+// stand in with the C library, accepting and writing the same forms.
+std::from_chars_result parseDouble(const char* b, const char* e, double& v) {
+    // from_chars takes no leading space, plus sign or hexadecimal digits; strtod would.
+    if (*b == '+' || std::isspace(static_cast<unsigned char>(*b)) || std::memchr(b, 'x', std::size_t(e - b)) ||
+        std::memchr(b, 'X', std::size_t(e - b)))
+        return {b, std::errc::invalid_argument};
+    const std::string text(b, e);
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return {b, std::errc::invalid_argument};
+    if (errno == ERANGE) return {b + (end - text.c_str()), std::errc::result_out_of_range};
+    v = d;
+    return {b + (end - text.c_str()), std::errc()};
+}
+
+// The shortest decimal form that reads back as the same double.
+std::string formatDouble(double d) {
+    char buf[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d || std::isnan(d)) break;
+    }
+    return buf;
+}
+#endif
+
 // Parses a whole string as a number; nothing when any character is left over.
 template <typename T> std::optional<T> parseWhole(const std::string& s) {
     T v{};
     const char* b = s.data();
     const char* e = b + s.size();
     if (b == e) return std::nullopt;
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e) return std::nullopt;
-    return v;
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        auto [p, ec] = parseDouble(b, e, v);
+        if (ec != std::errc() || p != e) return std::nullopt;
+        return v;
+    } else
+#endif
+    {
+        auto [p, ec] = std::from_chars(b, e, v);
+        if (ec != std::errc() || p != e) return std::nullopt;
+        return v;
+    }
 }
 
 std::optional<int64_t> asInteger(const Value& v) {
@@ -70,9 +114,13 @@ std::string asString(const Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&v)) {
+#if !defined(__cpp_lib_to_chars)
+        return formatDouble(*d);
+#else
         char buf[64];
         auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *d);
         return ec == std::errc() ? std::string(buf, p) : std::string();
+#endif
     }
     return std::get<std::string>(v);
 }
