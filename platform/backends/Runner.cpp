@@ -10,6 +10,9 @@
 #include "platform/backends/SdlInput.h"
 #include "platform/backends/SdlRenderer.h"
 #include "platform/backends/WindowPresence.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/BrowserRunner.h"
+#endif
 #include "platform/core/Director.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Image.h"
@@ -238,7 +241,13 @@ int runApplication(Application& app, const RunOptions& o) {
         AudioEngine::useSilentEngine();
         return runHeadless(app, o, events);
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser page the browser drives the frame loop.
+    (void)runWindow;
+    return runBrowser(app, o);
+#else
     return runWindow(app, o, events);
+#endif
 }
 
 } // namespace platform
