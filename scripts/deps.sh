@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the asset generator and the tests need (only the missing ones).
+# With --web also those of the browser build and its tests (scripts/web.sh, scripts/web-test.sh).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,12 @@ packages=(
   sox libsox-fmt-mp3 lame espeak-ng python3
   fonts-lato fonts-dancingscript fonts-lobster fonts-open-sans fonts-dejavu-core
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten, dpkg-source for the library sources, tcl for sqlite's amalgamation, Chromium for the
+  # browser tests, and npm for their driver unless the machine's node brings its own.
+  packages+=(emscripten dpkg-dev tcl chromium)
+  command -v npm > /dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
