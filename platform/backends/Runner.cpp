@@ -94,6 +94,7 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
         std::fprintf(stderr, "cannot create the software renderer\n");
         return 1;
     }
+    renderer->setFrameCacheEnabled(true);
     director->setRenderer(renderer.get());
     Lifecycle life(app);
     if (!app.applicationDidFinishLaunching()) {
@@ -143,7 +144,11 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         return 1;
     }
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        // The software renderer's window picture goes straight to the window, not through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl) {
         std::fprintf(stderr, "cannot create a renderer: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -154,6 +159,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
     int code = 0;
     {
         SdlRenderer renderer(sdl);
+        renderer.setFrameCacheEnabled(true);
         // The back buffer is undefined after presenting: keep a copy of the frame for the screenshot.
         if (!o.screenshot.empty()) renderer.setKeepLastFrame(true);
         director->setRenderer(&renderer);
@@ -180,6 +186,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         double gameTime = 0;
         std::size_t next = 0;
         auto last = std::chrono::steady_clock::now();
+        auto deadline = last;
         while (!director->isEnded()) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -187,6 +194,12 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                     director->end();
                 else
                     input.handle(e);
+                // What the window shows is no longer known to be the last frame.
+                if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET ||
+                    (e.type == SDL_WINDOWEVENT &&
+                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                      e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)))
+                    renderer.invalidateFrame();
             }
             while (next < events.size() && events[next].time <= gameTime + 1e-9) deliver(events[next++], life);
             auto now = std::chrono::steady_clock::now();
@@ -199,13 +212,21 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
                 gameTime += dt;
             } else {
                 director->runMainThreadQueue();
-                SDL_Delay(16);
             }
             if (o.seconds >= 0 && gameTime >= o.seconds) break;
-            // Without vsync, sleep off the rest of the frame.
-            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-            double wait = director->getAnimationInterval() - spent;
-            if (wait > 0.002) SDL_Delay(Uint32(wait * 1000 * 0.9));
+            // Rest until the next frame is due. On vsync the present has waited already; a frame that
+            // did not change (and was not presented) or a renderer without vsync sleeps here.
+            const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+            deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(interval));
+            const auto after = std::chrono::steady_clock::now();
+            if (after < deadline) {
+                const double wait = std::chrono::duration<double>(deadline - after).count();
+                if (wait >= 0.001) SDL_Delay(Uint32(wait * 1000));
+            } else if (after - deadline > std::chrono::duration<double>(interval)) {
+                // Far behind (a slow frame, a stall): start the beat again from now.
+                deadline = after;
+            }
         }
         if (!o.screenshot.empty() && !saveScreenshot(renderer, o.screenshot)) code = 1;
         if (!o.dumpNodes.empty() && !dumpNodes(o.dumpNodes)) code = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Director.h"
 #include "platform/core/Image.h"
@@ -57,7 +58,8 @@ SDL_BlendMode toSdl(BlendMode b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, nullptr) {}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
-    batchVerts_.reserve(4096);
+    frame_.vertices.reserve(4096);
+    frame_.indices.reserve(6144);
     batchIdx_.reserve(6144);
     SDL_RendererInfo info;
     software_ = surface != nullptr ||
@@ -90,6 +92,8 @@ SdlRenderer::~SdlRenderer() {
     for (SdlTexture* t : alive) t->detach();
     TextureCache::getInstance()->onRendererDestroyed(this);
     if (Director::getInstance()->getRenderer() == this) Director::getInstance()->setRenderer(nullptr);
+    dropCache();
+    if (cacheTexture_) SDL_DestroyTexture(cacheTexture_);
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -156,27 +160,28 @@ Vec2 SdlRenderer::worldToPixel(const Vec2& p) const {
     return {offX_ + p.x * scale_, offY_ + (dh - p.y) * scale_};
 }
 
+void SdlRenderer::Frame::clearAll() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+bool SdlRenderer::Clip::operator==(const Clip& o) const {
+    if (on != o.on || empty != o.empty) return false;
+    return !on || (rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w && rect.h == o.rect.h);
+}
+
 void SdlRenderer::beginFrame(const Color4B& clear) {
     updateMapping();
     drawCalls_ = triangles_ = 0;
-    batchVerts_.clear();
-    batchIdx_.clear();
-    batchTexture_.reset();
+    frame_.clearAll();
+    frame_.clear = clear;
+    frame_.outW = outW_;
+    frame_.outH = outH_;
+    frame_.view = viewRect_;
+    frame_.letterboxed = letterboxed_;
     clips_.clear();
-    if (!renderer_) return;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (letterboxed_) {
-        // Black bars around the design area, which alone gets the clear colour and the drawing.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderFillRect(renderer_, &viewRect_);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(renderer_);
-    }
-    applyClip();
+    frameOpen_ = true;
 }
 
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -185,16 +190,16 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     triangles_ += indexCount / 3;
     // Nothing inside an empty clip is visible.
     if (!clips_.empty() && clips_.back().empty) return;
-    if (texture != batchTexture_.get() || blend != batchBlend_) {
-        flush();
-        batchTexture_ = texture;
-        batchBlend_ = blend;
-    }
-    const int base = int(batchVerts_.size());
+    Command cmd;
+    cmd.texture = texture;
+    cmd.blend = blend;
+    if (!clips_.empty()) cmd.clip = clips_.back();
+    cmd.firstVertex = uint32_t(frame_.vertices.size());
+    cmd.firstIndex = uint32_t(frame_.indices.size());
     const float dh = design_.height > 0 ? design_.height : float(outH_);
     const float s = scale_, ox = offX_, oy = offY_ + dh * scale_;
-    batchVerts_.resize(std::size_t(base + vertexCount));
-    SDL_Vertex* out = batchVerts_.data() + base;
+    frame_.vertices.resize(frame_.vertices.size() + std::size_t(vertexCount));
+    SDL_Vertex* out = frame_.vertices.data() + cmd.firstVertex;
     // SDL's software path copies axis-aligned quads as integer rectangles, rounding position and size
     // apart, which leaves one-pixel seams between neighbours; whole-pixel corners keep them joined.
     const bool snap = software_;
@@ -211,15 +216,17 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
         out[i].tex_coord.y = v.v;
     }
     const int count = indexCount - indexCount % 3;
-    const std::size_t ib = batchIdx_.size();
-    batchIdx_.resize(ib + std::size_t(count));
-    int* idx = batchIdx_.data() + ib;
+    frame_.indices.resize(frame_.indices.size() + std::size_t(count));
+    int* idx = frame_.indices.data() + cmd.firstIndex;
     for (int i = 0; i < count; ++i) {
         const int k = indices[i];
         // An index outside the vertices would make SDL reject the whole batch.
-        idx[i] = base + (k >= 0 && k < vertexCount ? k : 0);
+        idx[i] = k >= 0 && k < vertexCount ? k : 0;
     }
-    if (software_ && texture) unshareTurnedRects(ib, count);
+    if (software_ && texture) unshareTurnedRects(cmd.firstIndex, count, cmd.firstVertex);
+    cmd.vertexCount = uint32_t(frame_.vertices.size()) - cmd.firstVertex;
+    cmd.indexCount = uint32_t(count);
+    frame_.commands.push_back(std::move(cmd));
 }
 
 namespace {
@@ -248,63 +255,214 @@ bool isTurnedRect(const SDL_Vertex* v, const int* t0, const int* t1) {
 }
 } // namespace
 
-void SdlRenderer::unshareTurnedRects(std::size_t first, int count) {
+void SdlRenderer::unshareTurnedRects(std::size_t first, int count, uint32_t firstVertex) {
     // SDL's software renderer draws two triangles forming a screen-aligned rectangle as a plain
     // rectangle copy, which ignores texture coordinates turned by 90 degrees (rotated sheet frames).
     // Giving the second triangle its own vertices makes SDL draw real triangles instead.
+    // The indices are relative to the command's first vertex.
     for (int t = 0; t + 5 < count; t += 6) {
-        int* t0 = batchIdx_.data() + first + std::size_t(t);
-        if (!isTurnedRect(batchVerts_.data(), t0, t0 + 3)) continue;
-        const int fresh = int(batchVerts_.size());
+        int* t0 = frame_.indices.data() + first + std::size_t(t);
+        if (!isTurnedRect(frame_.vertices.data() + firstVertex, t0, t0 + 3)) continue;
+        const int fresh = int(frame_.vertices.size() - firstVertex);
         for (int j = 0; j < 3; ++j) {
-            const SDL_Vertex copy = batchVerts_[std::size_t(t0[3 + j])];
-            batchVerts_.push_back(copy);
+            const SDL_Vertex copy = frame_.vertices[firstVertex + std::size_t(t0[3 + j])];
+            frame_.vertices.push_back(copy);
         }
         for (int j = 0; j < 3; ++j) t0[3 + j] = fresh + j;
     }
 }
 
-void SdlRenderer::flush() {
-    if (batchIdx_.empty() || !renderer_) {
-        batchVerts_.clear();
-        batchIdx_.clear();
-        return;
-    }
-    SDL_Texture* tex = nullptr;
-    bool ok = true;
-    if (batchTexture_) {
-        auto* st = dynamic_cast<SdlTexture*>(batchTexture_.get());
-        if (!st || st->owner() != this || !st->sdl()) {
-            ok = false;
-        } else {
-            tex = st->sdl();
-            st->useBlend(toSdl(batchBlend_));
-        }
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, toSdl(batchBlend_));
-    }
-    if (ok) {
-        if (SDL_RenderGeometry(renderer_, tex, batchVerts_.data(), int(batchVerts_.size()), batchIdx_.data(),
-                               int(batchIdx_.size())) == 0)
-            ++drawCalls_;
-        else
-            log::print("drawing failed: %s", SDL_GetError());
-    }
-    batchVerts_.clear();
-    batchIdx_.clear();
+bool SdlRenderer::sameStart(const Frame& a, const Frame& b) {
+    return a.outW == b.outW && a.outH == b.outH && a.letterboxed == b.letterboxed && a.view.x == b.view.x &&
+           a.view.y == b.view.y && a.view.w == b.view.w && a.view.h == b.view.h && a.clear.r == b.clear.r &&
+           a.clear.g == b.clear.g && a.clear.b == b.clear.b && a.clear.a == b.clear.a;
 }
 
-void SdlRenderer::applyClip() {
-    if (!renderer_) return;
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, letterboxed_ ? &viewRect_ : nullptr);
-    } else if (!clips_.back().empty) {
-        SDL_RenderSetClipRect(renderer_, &clips_.back().rect);
+bool SdlRenderer::sameCommand(const Frame& a, std::size_t i, const Frame& b, std::size_t j) {
+    const Command& x = a.commands[i];
+    const Command& y = b.commands[j];
+    if (x.texture.get() != y.texture.get() || x.blend != y.blend || !(x.clip == y.clip) ||
+        x.vertexCount != y.vertexCount || x.indexCount != y.indexCount)
+        return false;
+    return std::memcmp(a.vertices.data() + x.firstVertex, b.vertices.data() + y.firstVertex,
+                       x.vertexCount * sizeof(SDL_Vertex)) == 0 &&
+           std::memcmp(a.indices.data() + x.firstIndex, b.indices.data() + y.firstIndex,
+                       x.indexCount * sizeof(int)) == 0;
+}
+
+std::size_t SdlRenderer::commonPrefix(const Frame& a, const Frame& b, std::size_t limit) {
+    if (!sameStart(a, b)) return 0;
+    limit = std::min({limit, a.commands.size(), b.commands.size()});
+    std::size_t n = 0;
+    while (n < limit && sameCommand(a, n, b, n)) ++n;
+    return n;
+}
+
+void SdlRenderer::applyClip(const Clip& c) {
+    if (c.on)
+        SDL_RenderSetClipRect(renderer_, &c.rect);
+    else
+        SDL_RenderSetClipRect(renderer_, frame_.letterboxed ? &frame_.view : nullptr);
+}
+
+void SdlRenderer::executeClear(const Frame& f) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const Color4B& clear = f.clear;
+    if (f.letterboxed) {
+        // Black bars around the design area, which alone gets the clear colour and the drawing.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, &f.view);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
     }
+}
+
+void SdlRenderer::drawBatch(const Frame& f, std::size_t from, std::size_t to) {
+    const Command& head = f.commands[from];
+    SDL_Texture* tex = nullptr;
+    if (head.texture) {
+        auto* st = dynamic_cast<SdlTexture*>(head.texture.get());
+        if (!st || st->owner() != this || !st->sdl()) return;
+        tex = st->sdl();
+        st->useBlend(toSdl(head.blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, toSdl(head.blend));
+    }
+    applyClip(head.clip);
+    const uint32_t base = head.firstVertex;
+    const Command& last = f.commands[to - 1];
+    const int vertexCount = int(last.firstVertex + last.vertexCount - base);
+    batchIdx_.clear();
+    for (std::size_t c = from; c < to; ++c) {
+        const Command& cmd = f.commands[c];
+        const int shift = int(cmd.firstVertex - base);
+        const int* idx = f.indices.data() + cmd.firstIndex;
+        for (uint32_t i = 0; i < cmd.indexCount; ++i) batchIdx_.push_back(idx[i] + shift);
+    }
+    if (SDL_RenderGeometry(renderer_, tex, f.vertices.data() + base, vertexCount, batchIdx_.data(),
+                           int(batchIdx_.size())) == 0)
+        ++drawCalls_;
+    else
+        log::print("drawing failed: %s", SDL_GetError());
+}
+
+void SdlRenderer::execute(const Frame& f, std::size_t from, std::size_t to) {
+    std::size_t start = from;
+    for (std::size_t i = from + 1; i <= to; ++i) {
+        if (i < to) {
+            const Command& a = f.commands[start];
+            const Command& b = f.commands[i];
+            if (a.texture.get() == b.texture.get() && a.blend == b.blend && a.clip == b.clip) continue;
+        }
+        if (start < to) drawBatch(f, start, i);
+        start = i;
+    }
+}
+
+void SdlRenderer::dropCache() {
+    cacheValid_ = false;
+    cached_.clearAll();
+}
+
+bool SdlRenderer::buildCache(std::size_t n) {
+    if (n == 0 || n > frame_.commands.size() || !SDL_RenderTargetSupported(renderer_)) return false;
+    int w = 0, h = 0;
+    if (cacheTexture_) SDL_QueryTexture(cacheTexture_, nullptr, nullptr, &w, &h);
+    if (!cacheTexture_ || w != outW_ || h != outH_) {
+        if (cacheTexture_) SDL_DestroyTexture(cacheTexture_);
+        // The picture is kept in the output's own format, so copying it back changes no pixel.
+        SDL_RendererInfo info;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        if (surface_)
+            format = surface_->format->format;
+        else if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0)
+            format = info.texture_formats[0];
+        cacheTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+        if (!cacheTexture_) {
+            log::print("cannot create the frame cache: %s", SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(cacheTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(cacheTexture_, SDL_ScaleModeNearest);
+    }
+    dropCache();
+    if (SDL_SetRenderTarget(renderer_, cacheTexture_) != 0) return false;
+    executeClear(frame_);
+    execute(frame_, 0, n);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    // Keep the commands the picture was drawn from (their data are the start of the frame's arrays).
+    const Command& last = frame_.commands[n - 1];
+    cached_.clear = frame_.clear;
+    cached_.outW = frame_.outW;
+    cached_.outH = frame_.outH;
+    cached_.view = frame_.view;
+    cached_.letterboxed = frame_.letterboxed;
+    cached_.commands.assign(frame_.commands.begin(), frame_.commands.begin() + long(n));
+    cached_.vertices.assign(frame_.vertices.begin(), frame_.vertices.begin() + long(last.firstVertex + last.vertexCount));
+    cached_.indices.assign(frame_.indices.begin(), frame_.indices.begin() + long(last.firstIndex + last.indexCount));
+    cacheValid_ = true;
+    return true;
+}
+
+void SdlRenderer::executeFrame() {
+    lastSkipped_ = false;
+    lastCachedCalls_ = 0;
+    const std::size_t n = frame_.commands.size();
+    if (!cacheEnabled_) {
+        executeClear(frame_);
+        execute(frame_, 0, n);
+        return;
+    }
+    // Nothing changed since the frame on screen: it stays.
+    if (shownValid_ && shown_.commands.size() == n && commonPrefix(frame_, shown_, n) == n) {
+        lastSkipped_ = true;
+        return;
+    }
+    // How far the cached picture still holds.
+    std::size_t base = 0;
+    if (cacheValid_) {
+        const std::size_t c = cached_.commands.size();
+        if (c <= n && commonPrefix(frame_, cached_, c) == c)
+            base = c;
+        else
+            dropCache();
+    }
+    // What is unchanged since the last frame is likely to stay so: keep it as the picture when it
+    // reaches well beyond the one kept.
+    const std::size_t stable = shownValid_ ? commonPrefix(frame_, shown_, n) : 0;
+    if (stable > 0 && (!cacheValid_ || stable >= base + 8)) {
+        const int before = drawCalls_;
+        if (buildCache(stable)) {
+            base = stable;
+            lastCachedCalls_ = drawCalls_ - before;
+        }
+    }
+    if (cacheValid_ && base > 0) {
+        if (!lastCachedCalls_) {
+            for (std::size_t i = 0; i < base; ++i)
+                if (i == 0 || !(cached_.commands[i].texture.get() == cached_.commands[i - 1].texture.get() &&
+                                cached_.commands[i].blend == cached_.commands[i - 1].blend &&
+                                cached_.commands[i].clip == cached_.commands[i - 1].clip))
+                    ++lastCachedCalls_;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (SDL_RenderCopy(renderer_, cacheTexture_, nullptr, nullptr) == 0) {
+            ++drawCalls_;
+            execute(frame_, base, n);
+            return;
+        }
+        log::print("cannot copy the frame cache: %s", SDL_GetError());
+        dropCache();
+    }
+    executeClear(frame_);
+    execute(frame_, 0, n);
 }
 
 void SdlRenderer::pushClipRect(const Rect& world) {
-    flush();
     const Vec2 tl = worldToPixel({world.getMinX(), world.getMaxY()});
     const Vec2 br = worldToPixel({world.getMaxX(), world.getMinY()});
     int x0 = int(std::lround(tl.x)), y0 = int(std::lround(tl.y));
@@ -318,33 +476,49 @@ void SdlRenderer::pushClipRect(const Rect& world) {
         y1 = std::min(y1, c.y + c.h);
     }
     Clip clip;
+    clip.on = true;
     clip.rect = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     clip.empty = clip.rect.w <= 0 || clip.rect.h <= 0 || (!clips_.empty() && clips_.back().empty);
     clips_.push_back(clip);
-    applyClip();
 }
 
 void SdlRenderer::popClipRect() {
-    flush();
     if (!clips_.empty()) clips_.pop_back();
-    applyClip();
+}
+
+void SdlRenderer::setFrameCacheEnabled(bool on) {
+    cacheEnabled_ = on;
+    invalidateFrame();
+}
+
+void SdlRenderer::invalidateFrame() {
+    shownValid_ = false;
+    shown_.clearAll();
+    dropCache();
 }
 
 void SdlRenderer::endFrame() {
-    flush();
-    batchTexture_.reset();
-    if (!clips_.empty()) {
-        clips_.clear();
-        applyClip();
-    }
-    lastDrawCalls_ = drawCalls_;
+    frameOpen_ = false;
+    clips_.clear();
     lastTriangles_ = triangles_;
-    if (!renderer_) return;
+    if (!renderer_) {
+        lastDrawCalls_ = 0;
+        frame_.clearAll();
+        return;
+    }
+    executeFrame();
+    lastDrawCalls_ = drawCalls_;
+    if (lastSkipped_) return;
     if (keepLastFrame_ && !surface_) {
         if (!lastFrame_) lastFrame_ = std::make_unique<Image>();
         if (!readInto(*lastFrame_)) lastFrame_.reset();
     }
     SDL_RenderPresent(renderer_);
+    if (cacheEnabled_) {
+        std::swap(shown_, frame_);
+        shownValid_ = true;
+    }
+    frame_.clearAll();
 }
 
 bool SdlRenderer::readInto(Image& out) {
@@ -361,7 +535,13 @@ bool SdlRenderer::readPixels(Image& out) {
         out = *lastFrame_;
         return true;
     }
-    flush();
+    if (frameOpen_ && renderer_) {
+        // A frame still being recorded: what it holds so far is drawn, and the screen no longer
+        // shows the last finished frame.
+        executeClear(frame_);
+        execute(frame_, 0, frame_.commands.size());
+        shownValid_ = false;
+    }
     return readInto(out);
 }
 

@@ -14,7 +14,13 @@ class SdlTexture;
 
 // The SDL renderer: draws the scene graph through SDL_RenderGeometry, either into a window's
 // SDL_Renderer or, in software, into its own surface (headless runs and tests).
-// Consecutive triangles with the same texture, blend mode and clip go out as one draw call.
+// A frame's triangles are collected first and drawn at endFrame; consecutive triangles with the same
+// texture, blend mode and clip go out as one draw call.
+//
+// With the frame cache on, what does not change from frame to frame is not drawn again: the longest
+// run of draw calls at the start of the frame that matches the frame before is kept as a picture in
+// a target texture and copied in as the frame's base, and a frame equal to the one on screen is not
+// drawn or presented at all. Copies are exact, so the pictures are the same as without the cache.
 class SdlRenderer : public Renderer {
 public:
     // Draws through an existing renderer of a window (not owned).
@@ -38,6 +44,17 @@ public:
     bool readPixels(Image& out) override;
     int getDrawCallCount() const override { return lastDrawCalls_; }
     int getTriangleCount() const override { return lastTriangles_; }
+
+    // Turns the frame cache on or off (off by default; off, every frame is drawn in full).
+    void setFrameCacheEnabled(bool on);
+    bool isFrameCacheEnabled() const { return cacheEnabled_; }
+    // Forgets what is on screen, so the next frame is drawn in full and presented (a window that was
+    // exposed or resized, lost render targets).
+    void invalidateFrame();
+    // True when the last frame was equal to the one before and was neither drawn nor presented.
+    bool wasLastFrameSkipped() const { return lastSkipped_; }
+    // Draw calls of the last frame that the cached picture stood in for (0 without cache).
+    int getCachedDrawCallCount() const { return lastCachedCalls_; }
 
     // Converts a position in renderer output pixels (y down) to world points.
     Vec2 windowPixelToWorld(float px, float py) const;
@@ -65,16 +82,59 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // Recomputes the point-to-pixel scale and letterbox offsets from the output size.
     void updateMapping();
-    // Sends the collected batch to SDL as one draw call.
-    void flush();
-    // Hands the innermost clip rectangle (or none) to SDL.
-    void applyClip();
-    // Gives turned-texture rectangles their own vertices (see the .cpp).
-    void unshareTurnedRects(std::size_t firstIndex, int count);
+    // Gives turned-texture rectangles of the last command their own vertices (see the .cpp).
+    void unshareTurnedRects(std::size_t firstIndex, int count, uint32_t firstVertex);
     // Called by a texture that is being destroyed.
     void forget(SdlTexture* t) { live_.erase(t); }
     // Reads the current target into an RGBA image.
     bool readInto(Image& out);
+
+    // A clip rectangle in output pixels.
+    struct Clip {
+        SDL_Rect rect{0, 0, 0, 0};
+        bool on = false;    // false: no clip beyond the design area
+        bool empty = false; // nothing inside it is visible
+        bool operator==(const Clip& o) const;
+    };
+    // One drawTriangles call of a frame; its vertices and indices (relative to its first vertex)
+    // lie in the frame's arrays.
+    struct Command {
+        RefPtr<Texture> texture;
+        BlendMode blend = BlendMode::Alpha;
+        Clip clip;
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    // What a frame was drawn from: how it starts and its commands.
+    struct Frame {
+        Color4B clear;
+        int outW = 0, outH = 0;
+        SDL_Rect view{0, 0, 0, 0};
+        bool letterboxed = false;
+        std::vector<Command> commands;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        void clearAll();
+    };
+    // True when the frames start the same way (size, view, clear colour).
+    static bool sameStart(const Frame& a, const Frame& b);
+    // True when command i of a and command j of b draw the same.
+    static bool sameCommand(const Frame& a, std::size_t i, const Frame& b, std::size_t j);
+    // Number of leading commands a and b share (0 when they start differently).
+    static std::size_t commonPrefix(const Frame& a, const Frame& b, std::size_t limit);
+    // Clears the current target as the frame asks (with black bars around a letterboxed view).
+    void executeClear(const Frame& f);
+    // Draws commands [from, to) of a frame to the current target, batching what can go together.
+    void execute(const Frame& f, std::size_t from, std::size_t to);
+    // Sends one batch of commands [from, to) as one draw call.
+    void drawBatch(const Frame& f, std::size_t from, std::size_t to);
+    // Hands a clip (or none) to SDL.
+    void applyClip(const Clip& c);
+    // Draws the recorded frame: in full, or from the cached picture of its unchanged start.
+    void executeFrame();
+    // Draws the first n commands of the current frame into the cache texture and keeps them.
+    bool buildCache(std::size_t n);
+    // Drops the cached picture.
+    void dropCache();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // owned by software renderers
@@ -87,20 +147,23 @@ private:
     SDL_Rect viewRect_{0, 0, 0, 0};
     bool letterboxed_ = false;
 
-    // The batch being collected.
-    std::vector<SDL_Vertex> batchVerts_;
-    std::vector<int> batchIdx_;
-    RefPtr<Texture> batchTexture_;
-    BlendMode batchBlend_ = BlendMode::Alpha;
-
-    // Clip rectangles in output pixels; an empty stack means no clip.
-    struct Clip {
-        SDL_Rect rect;
-        bool empty;
-    };
+    // The frame being recorded, and the one last drawn (on screen).
+    Frame frame_, shown_;
+    bool frameOpen_ = false;
+    bool shownValid_ = false;
+    // Clip rectangles pushed in the frame being recorded; an empty stack means no clip.
     std::vector<Clip> clips_;
+    // Scratch indices of one batch.
+    std::vector<int> batchIdx_;
 
-    int drawCalls_ = 0, triangles_ = 0, lastDrawCalls_ = 0, lastTriangles_ = 0;
+    // The frame cache: the picture of the first commands of a frame, and those commands.
+    bool cacheEnabled_ = false;
+    SDL_Texture* cacheTexture_ = nullptr;
+    Frame cached_;
+    bool cacheValid_ = false;
+
+    int drawCalls_ = 0, triangles_ = 0, lastDrawCalls_ = 0, lastTriangles_ = 0, lastCachedCalls_ = 0;
+    bool lastSkipped_ = false;
     bool keepLastFrame_ = false;
     std::unique_ptr<Image> lastFrame_;
     std::unordered_set<SdlTexture*> live_;
