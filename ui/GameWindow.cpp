@@ -109,10 +109,7 @@ bool GameWindow::initWithFrame(const std::string& picture, const platform::Size&
 
     tint_ = platform::Sprite::create("window/tint_filter.png");
     if (!tint_) return false;
-    const Size t = tint_->getContentSize();
-    if (t.width > 0 && t.height > 0) tint_->setScale(2 * screenSize.width / t.width, 4 * screenSize.height / t.height);
     tint_->setOpacity(0);
-    tint_->setPosition(0, 0);
     addChild(tint_, kTintZ);
 
     contentHolder_ = platform::Node::create();
@@ -122,6 +119,7 @@ bool GameWindow::initWithFrame(const std::string& picture, const platform::Size&
     setPosition(screenSize.width / 2, 1.1f * screenSize.height);
     setVisible(false);
     setContentSize(windowSize);
+    placeTint();
     active_ = false;
     dragging_ = false;
     activeContentIndex_ = 0;
@@ -205,6 +203,7 @@ void GameWindow::appear(float delay, float speed) {
     }
     setPositionY(screenSize_.height);
     setVisible(true);
+    placeTint();
 
     auto* squash = Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0.1f, 1.08f, 0.92f), ScaleTo::create(0.1f, 1.f, 1.f));
     auto* drop = Sequence::create(
@@ -295,7 +294,18 @@ void GameWindow::handleTouch(platform::Touch* touch, platform::Event*, int phase
     }
 }
 
+void GameWindow::placeTint() {
+    const platform::Size t = tint_->getContentSize();
+    if (t.width <= 0 || t.height <= 0) return;
+    // Runs after the frame's actions moved the window: the tint covers exactly the screen, with a
+    // little to spare, wherever the window is and however it is squashed.
+    const float sx = std::max(std::fabs(getScaleX()), 0.01f), sy = std::max(std::fabs(getScaleY()), 0.01f);
+    tint_->setPosition(convertToNodeSpace(platform::Vec2(screenSize_.width / 2, screenSize_.height / 2)));
+    tint_->setScale(1.02f * screenSize_.width / (t.width * sx), 1.02f * screenSize_.height / (t.height * sy));
+}
+
 void GameWindow::updateScroll(float dt) {
+    if (isVisible()) placeTint();
     elapsedTime_ += dt;
     if (dragging_ || !active_) return;
     WindowContent* content = getActiveContent();

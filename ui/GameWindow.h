@@ -18,7 +18,7 @@ class WindowContent;
 
 // The game's pop-up window. It draws a frame of any size from one picture holding the top-left
 // quarter of a frame (mirrored for the other corners and edges), darkens the screen behind it with
-// a tint, drops in from above with an elastic bounce and a squash, leaves upwards, scrolls its
+// a tint (kept to the screen's size every frame: a far larger one costs a software renderer dearly), drops in from above with an elastic bounce and a squash, leaves upwards, scrolls its
 // content under the first finger with inertia and a spring back at either end, and closes on the
 // back key.
 //
@@ -119,6 +119,8 @@ public:
     ~GameWindow() override;
 
 private:
+    // Keeps the tint over the whole screen, whatever the window's place and squash.
+    void placeTint();
     // Seconds on the game clock, for the velocity samples.
     static float clockNow();
 

@@ -64,9 +64,6 @@ TEST_F(WindowTest, FrameIsNinePiecesFromOneCornerAndContentIsLaidOutInside) {
     EXPECT_NEAR(area, kW * kH, 1.f);
     EXPECT_EQ(mirroredX, 3); // the right corners and the right edge
     EXPECT_EQ(mirroredY, 3); // the bottom corners and the bottom edge
-    // The tint covers the screen wherever the window rests.
-    EXPECT_FLOAT_EQ(window->getTint()->getBoundingBox().size.width, 2 * 540.f);
-    EXPECT_FLOAT_EQ(window->getTint()->getBoundingBox().size.height, 4 * 960.f);
     EXPECT_EQ(window->getTint()->getOpacity(), 0);
     // Header, viewport, stencil and bounds.
     WindowContent* c = demo->content;
@@ -122,6 +119,26 @@ TEST_F(WindowTest, AppearsWithDropAndTintAndLeavesUpwardsThenHides) {
     settle(0.5f);
     EXPECT_EQ(effectTimes("Sounds/WindowInOut.wav").size(), 2u);
     (void)rec;
+}
+
+// The tint's box on the screen.
+platform::Rect tintOnScreen(GameWindow* window) {
+    platform::Sprite* tint = window->getTint();
+    return window->getNodeToWorldTransform().applyRect(tint->getBoundingBox());
+}
+
+TEST_F(WindowTest, TintCoversJustTheScreenWhileTheWindowDropsSquashesAndLeaves) {
+    demo->showWindow();
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 60) demo->closeWindow();
+        const platform::Rect r = tintOnScreen(window);
+        EXPECT_LE(r.getMinX(), 0.f) << frame;
+        EXPECT_LE(r.getMinY(), 0.f) << frame;
+        EXPECT_GE(r.getMaxX(), 540.f) << frame;
+        EXPECT_GE(r.getMaxY(), 960.f) << frame;
+        EXPECT_LT(r.size.width * r.size.height, 1.1f * 540 * 960) << frame;
+        advance(1.f / 60);
+    }
 }
 
 TEST_F(WindowTest, AnimationSpeedShortensTheDrop) {
