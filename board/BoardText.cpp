@@ -33,8 +33,8 @@ bool parseToken(const std::string& token, int& code, int& lock) {
 
 } // namespace
 
-bool parse(const std::string& text, GameKernel::BoardOverride& out, std::string& error) {
-    out = GameKernel::BoardOverride();
+bool parse(const std::string& text, BoardOverride& out, std::string& error) {
+    out = BoardOverride();
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;

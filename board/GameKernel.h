@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardOverride.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -54,14 +55,9 @@ public:
     // The seed the last level start used.
     static uint64_t getLastSeed() { return lastSeed_; }
 
-    // A board that replaces the generated one at the next level starts: codes row by row, the lock
-    // level of each cell (0 unlocked); null goes back to the catalogue's boards.
-    struct BoardOverride {
-        int rows = 0;
-        int columns = 0;
-        std::vector<int> matrix;
-        std::vector<int> lockLevels;
-    };
+    // A board that replaces the generated one at the next level starts.
+    using BoardOverride = ::BoardOverride;
+    // Sets the board of the next level starts; null goes back to the catalogue's boards.
     static void setBoardOverride(const BoardOverride* board);
 
     // Hooks of a running tutorial; empty functions mean no tutorial is available.

@@ -27,7 +27,7 @@ TEST(BoardText, BoardsThatCannotBePlayedAreRefused) {
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.text);
-        GameKernel::BoardOverride b;
+        BoardOverride b;
         std::string error;
         const bool ok = boardtext::parse(c.text, b, error);
         if (c.error.empty()) {
@@ -43,7 +43,7 @@ TEST(BoardText, BoardsThatCannotBePlayedAreRefused) {
 
 // Comments and blank lines are skipped; cells keep their codes and lock marks.
 TEST(BoardText, CommentsAndBlankLinesAreSkipped) {
-    GameKernel::BoardOverride b;
+    BoardOverride b;
     std::string error;
     ASSERT_TRUE(boardtext::parse("# a comment line\n1 2 3  # after the cells\n\n4 1L 2L2\n", b, error)) << error;
     EXPECT_EQ(b.rows, 2);
