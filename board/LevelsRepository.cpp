@@ -79,9 +79,13 @@ void LevelsRepository::GenerateInitialMatrix(std::vector<int>& matrix) {
     }
 
     targetColorRegions.clear();
+    layoutText.clear();
     platform::log::print("\n\nFinished filling the vector");
 
-    if (!buildLevel(matrix)) {
+    const auto file = loaded.find(level);
+    if (file != loaded.end()) {
+        applyDefinition(matrix, file->second);
+    } else if (!buildLevel(matrix)) {
         // Unknown level: keep the previous board size, moves and goals; only make the matrix fit them.
         if (matrix.size() != std::size_t(numberOfColumns * numberOfRows)) {
             matrix.assign(std::size_t(numberOfColumns * numberOfRows), cell::kEmpty);
@@ -197,8 +201,13 @@ void LevelsRepository::setBoard(std::vector<int>& matrix, int columns, int rows,
 }
 
 void LevelsRepository::layout(std::vector<int>& matrix, std::initializer_list<const char*> rowsText) {
+    layoutRows(matrix, std::vector<std::string>(rowsText.begin(), rowsText.end()));
+}
+
+void LevelsRepository::layoutRows(std::vector<int>& matrix, const std::vector<std::string>& rowsText) {
+    layoutText.insert(layoutText.end(), rowsText.begin(), rowsText.end());
     int row = 0;
-    for (const char* text : rowsText) {
+    for (const std::string& text : rowsText) {
         ++row;
         if (row > numberOfRows) {
             platform::log::print("Level %d layout has more than %d rows", level, numberOfRows);

@@ -1,8 +1,34 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
+
+// One level as a level file holds it: the catalogue's values and the layout rows of its board.
+struct LevelDefinition {
+    int level = -1;
+    int columns = 0;
+    int rows = 0;
+    int moves = 0;
+    int endCondition = 0;
+    // Pearls to collect for the pearl conditions (-1: the level names none).
+    int pearlsNeeded = -1;
+    std::vector<int> stars;
+    std::vector<int> weights;
+    std::vector<int> multipliers;
+    std::vector<int> pearlPlan;
+    std::vector<int> pearlSpots;
+    std::vector<int> bombPlan;
+    std::vector<int> bombSpots;
+    std::vector<int> locks;
+    std::vector<int> regions;
+    std::vector<int> tutorialMoves;
+    // Layout rows, row 1 first, in the catalogue's layout tokens (none: every cell is refilled).
+    std::vector<std::string> layout;
+
+    bool operator==(const LevelDefinition&) const = default;
+};
 
 // The level catalogue: for a level number it produces the level's parameters (board size, moves, goals,
 // star scores, colour weights, multipliers, item plans, locks, target regions, tutorial moves) and
@@ -90,6 +116,23 @@ public:
     // Replaces the colour weights (and their sum) until the next generation; for tools and tests.
     void setColorWeights(const std::vector<int>& weights);
 
+    // The definition of the level generated last (its values and the layout rows it was built from).
+    LevelDefinition currentDefinition() const;
+    // The catalogue's own definition of a level (files loaded before are ignored); the board stream
+    // is left as it was.
+    LevelDefinition catalogueDefinition(int level);
+    // The text of a level file: one "key values" line per value, then "board" and the layout rows.
+    static std::string writeLevelText(const LevelDefinition& definition);
+    // Reads a level file's text; false with a message naming the line on anything malformed.
+    static bool parseLevelText(const std::string& text, LevelDefinition& out, std::string& error);
+    // Reads every "level_*.txt" of a folder; their levels replace the catalogue's until cleared. False
+    // (loading nothing) with a message naming the file on a bad file or a level the catalogue lacks.
+    bool loadLevelsDirectory(const std::string& folder, std::string& error);
+    // Makes a definition replace the catalogue's level of its number.
+    void useDefinition(const LevelDefinition& definition) { loaded[definition.level] = definition; }
+    // Goes back to the catalogue's own levels.
+    void clearLoadedLevels() { loaded.clear(); }
+
 private:
     // Only getInstance creates the catalogue.
     LevelsRepository() = default;
@@ -110,6 +153,10 @@ private:
     // "." empty, "1".."4" bubble, "x1".."x4" any colour but that one, "#" hole, "_" off-board,
     // "P" pearl, "B5" time bomb with timer 5, "T3:2" colour tile of colour 3 needing 2 passes.
     void layout(std::vector<int>& matrix, std::initializer_list<const char*> rowsText);
+    // The same for rows held as strings; the rows are kept for currentDefinition.
+    void layoutRows(std::vector<int>& matrix, const std::vector<std::string>& rowsText);
+    // Builds the selected level from a definition read from a file.
+    void applyDefinition(std::vector<int>& matrix, const LevelDefinition& definition);
     // The code of one layout token; logs and gives 0 for a token it does not know.
     int codeForToken(const std::string& token) const;
     // Adds one lock entry per cell key, each repeated `times` times, at the given lock level.
@@ -153,4 +200,8 @@ private:
     std::vector<int> colorWeights;
     // Sum of the colour weights.
     int weightSum = 0;
+    // Layout rows of the level generated last.
+    std::vector<std::string> layoutText;
+    // Levels read from files, by level number.
+    std::map<int, LevelDefinition> loaded;
 };

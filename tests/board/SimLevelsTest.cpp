@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -288,6 +293,47 @@ TEST(SimLevels, BadInvocationsFailWithOneLine) {
         EXPECT_EQ(err.size() - 1, err.find('\n')) << "one line for '" << args << "': " << err;
         EXPECT_NE(std::string::npos, err.find("fizzlemoor-sim")) << err;
     }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// levels --write gives the level files of levels/; balance --levels-dir plays a changed set without a
+// rebuild and refuses a bad one.
+TEST(SimLevels, LevelFilesAreWrittenAndAChangedSetIsBalanced) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("fizz-sim-levels-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(runSim("levels --write " + (dir / "all").string()).status, 0);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(std::string(FIZZ_SOURCE_DIR) + "/levels")) {
+        ++files;
+        EXPECT_EQ(fileText(dir / "all" / e.path().filename()), fileText(e.path())) << e.path().filename();
+    }
+    EXPECT_EQ(files, 76);
+
+    // Level 6 with a single move cannot be won; the catalogue's level 6 is won by the bot.
+    fs::create_directories(dir / "one");
+    std::string level6 = fileText(dir / "all" / "level_06.txt");
+    const std::size_t at = level6.find("moves 13\n");
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(dir / "one" / "level_06.txt") << level6.replace(at, 9, "moves 1\n");
+    const std::string out = (dir / "out").string();
+    ASSERT_EQ(runSim("balance --games 2 --levels 6 --out " + out).status, 0);
+    EXPECT_NE(fileText(dir / "out" / "level_06.json").find("\"winRate\":1.000"), std::string::npos);
+    ASSERT_EQ(runSim("balance --games 2 --levels 6 --levels-dir " + (dir / "one").string() + " --out " + out).status, 0);
+    EXPECT_NE(fileText(dir / "out" / "level_06.json").find("\"winRate\":0.000"), std::string::npos);
+
+    std::ofstream(dir / "one" / "level_07.txt") << "level 7\nmoves x\n";
+    int status = 0;
+    const std::string err = simError("balance --games 1 --levels 6 --levels-dir " + (dir / "one").string(), status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("level_07.txt"), std::string::npos) << err;
+    fs::remove_all(dir);
 }
 
 } // namespace

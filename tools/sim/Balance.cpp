@@ -55,6 +55,7 @@ struct Options {
     uint64_t seed = 1;
     int candidates = StrongBotSettings{}.candidates;
     bool untilReached = false;
+    std::string levelsDir;
 };
 
 bool parseOptions(const std::string& command, const std::vector<std::string>& args, Options& o, int& status) {
@@ -95,6 +96,13 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
             o.candidates = int(x);
         } else if (a == "--out") {
             if (!value(o.out)) return false;
+        } else if (a == "--levels-dir") {
+            if (!value(o.levelsDir)) return false;
+            std::string error;
+            if (!LevelsRepository::getInstance()->loadLevelsDirectory(o.levelsDir, error)) {
+                status = fail(command, "--levels-dir: " + error);
+                return false;
+            }
         } else if (a == "--until-reached") {
             o.untilReached = true;
         } else if (a == "--levels") {

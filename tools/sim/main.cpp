@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -194,11 +196,36 @@ void writeLevel(JsonWriter& json, int level, uint64_t seed) {
     json.endObject();
 }
 
-// `levels [--seed S]`: every catalogue level as one JSON array.
+// Writes every catalogue level as a level file level_NN.txt into a folder; 0 on success.
+int writeLevelFiles(const std::string& command, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    LevelsRepository* repo = LevelsRepository::getInstance();
+    for (int level : LevelsRepository::getCatalogueLevels()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d.txt", level);
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        std::ofstream out(path, std::ios::binary);
+        out << LevelsRepository::writeLevelText(repo->catalogueDefinition(level));
+        if (!out.good()) return fail(command, "cannot write '" + path + "'");
+    }
+    return 0;
+}
+
+// `levels [--seed S] [--write DIR]`: every catalogue level as one JSON array, or as level files.
 int runLevels(const std::string& command, const std::vector<std::string>& args) {
     CommonOptions options;
     int status = 0;
-    if (!parseOptions(command, args, options, status)) return status;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--write") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return fail(command, "--write needs a folder");
+        return writeLevelFiles(command, args[i + 1]);
+    }
+    if (!parseOptions(command, rest, options, status)) return status;
     JsonWriter json;
     json.beginArray();
     for (int level : LevelsRepository::getCatalogueLevels()) {
@@ -220,13 +247,14 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"levels", "levels [--seed S]   print every catalogue level as JSON", runLevels},
+    {"levels", "levels [--seed S] [--write DIR]   print every catalogue level as JSON (--write: as level files in DIR)",
+     runLevels},
     {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--step SECONDS]   one JSON line per move",
      sim::runPlay},
     {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS] [--trace]   a JSON summary (--trace: a line per move first)",
      sim::runBot},
     {"balance",
-     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-reached]   "
+     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--levels-dir DIR] [--seed S] [--candidates K] [--until-reached]   "
      "every level played by the goal-seeking bot: DIR/level_NN.json and DIR/balance.png",
      sim::runBalance},
 };
