@@ -200,6 +200,9 @@ void GameManager::runScene(int id) {
         return;
     }
     platform::Scene* scene = platform::Scene::create();
+    // The map's layers die with the scene that is being replaced.
+    mapWorld = nullptr;
+    playWindow = nullptr;
     int built = buildSceneFor(id, scene);
     if (built < 0) {
         scene = createStandInScene();

@@ -42,13 +42,10 @@ LayerLoseWindow* LayerLoseWindow::create() {
 
 bool LayerLoseWindow::init() {
     if (!Layer::init()) return false;
-    const Size sc = screen();
-    const float W = 0.9f * sc.width;
-    const float H = std::min(0.88f * sc.height, 1.75f * W);
-    const float m = sc.width / 12;
-    if (!initWindow("window/box_corner_top_left_transparent.png", Size(250, 250), Size(m, m), Size(W, H), (sc.height - H) / 2))
-        return false;
-    GameWindow* window = getWindow();
+    if (!initEndWindow()) return false;
+    const float W = getWindow()->getWindowSize().width;
+    const float H = getWindow()->getWindowSize().height;
+    const float m = getWindow()->getMargin().width;
     const float innerWidth = W - 2 * m;
     const float headerHeight = kHeaderShare * (H - 2 * m);
     header_ = buildHeader(innerWidth, headerHeight);
@@ -65,18 +62,7 @@ bool LayerLoseWindow::init() {
     finishButtons();
 
     const float viewportTop = H - m - headerHeight;
-    if (Sprite* gradient = Sprite::create("window/gradient.png")) {
-        gradient->setAnchorPoint({0.5f, 0});
-        gradient->setPosition(0, m);
-        gradient->setScale(innerWidth / gradient->getContentSize().width, (viewportTop - m) / gradient->getContentSize().height);
-        gradient->setOpacity(120);
-        window->addChild(gradient, 1);
-    }
-    if (Sprite* dimple = Sprite::create("window/dimple.png")) {
-        dimple->setPosition(0, viewportTop);
-        dimple->setScale(innerWidth / dimple->getContentSize().width);
-        window->addChild(dimple, GameWindow::kOwnerZ - 1);
-    }
+    decorateLeaderboard(viewportTop);
     return true;
 }
 

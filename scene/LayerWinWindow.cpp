@@ -70,12 +70,10 @@ LayerWinWindow* LayerWinWindow::create() {
 bool LayerWinWindow::init() {
     if (!Layer::init()) return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-    const Size sc = screen();
-    const float W = 0.9f * sc.width;
-    const float H = std::min(0.88f * sc.height, 1.75f * W);
-    const float m = sc.width / 12;
-    if (!initWindow("window/box_corner_top_left_transparent.png", Size(250, 250), Size(m, m), Size(W, H), (sc.height - H) / 2))
-        return false;
+    if (!initEndWindow()) return false;
+    const float W = getWindow()->getWindowSize().width;
+    const float H = getWindow()->getWindowSize().height;
+    const float m = getWindow()->getMargin().width;
     GameWindow* window = getWindow();
     const float innerWidth = W - 2 * m;
     const float innerHeight = H - 2 * m;
@@ -101,19 +99,7 @@ bool LayerWinWindow::init() {
 
     // Under the leaderboard a soft gradient, above it a dimple line.
     const float viewportTop = H - m - headerHeight;
-    if (Sprite* gradient = Sprite::create("window/gradient.png")) {
-        gradient->setAnchorPoint({0.5f, 0});
-        gradient->setPosition(0, m);
-        gradient->setScale(innerWidth / gradient->getContentSize().width,
-                           (viewportTop - m) / gradient->getContentSize().height);
-        gradient->setOpacity(120);
-        window->addChild(gradient, kGradientZ);
-    }
-    if (Sprite* dimple = Sprite::create("window/dimple.png")) {
-        dimple->setPosition(0, viewportTop);
-        dimple->setScale(innerWidth / dimple->getContentSize().width);
-        window->addChild(dimple, GameWindow::kOwnerZ - 1);
-    }
+    decorateLeaderboard(viewportTop);
     whiteFlash_ = Sprite::create("window/white_flash.png");
     if (!whiteFlash_) return false;
     whiteFlash_->setAnchorPoint({0.5f, 0});

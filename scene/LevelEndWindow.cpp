@@ -1,11 +1,42 @@
 #include "scene/LevelEndWindow.h"
 
+#include <algorithm>
+
 #include "app/GameManager.h"
 #include "menus/LayerFacebook.h"
 #include "platform/core/Log.h"
+#include "platform/nodes/Sprite.h"
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 #include "ui/GameWindow.h"
+
+bool LevelEndWindow::initEndWindow() {
+    const platform::Size sc = screen();
+    const float W = 0.9f * sc.width;
+    const float H = std::min(0.88f * sc.height, 1.75f * W);
+    const float m = sc.width / 12;
+    return initWindow("window/box_corner_top_left_transparent.png", platform::Size(250, 250), platform::Size(m, m),
+                      platform::Size(W, H), (sc.height - H) / 2);
+}
+
+void LevelEndWindow::decorateLeaderboard(float viewportTop) {
+    GameWindow* window = getWindow();
+    const float m = window->getMargin().height;
+    const float innerWidth = window->getWindowSize().width - 2 * window->getMargin().width;
+    if (platform::Sprite* gradient = platform::Sprite::create("window/gradient.png")) {
+        gradient->setAnchorPoint({0.5f, 0});
+        gradient->setPosition(0, m);
+        gradient->setScale(innerWidth / gradient->getContentSize().width,
+                           (viewportTop - m) / gradient->getContentSize().height);
+        gradient->setOpacity(120);
+        window->addChild(gradient, 1);
+    }
+    if (platform::Sprite* dimple = platform::Sprite::create("window/dimple.png")) {
+        dimple->setPosition(0, viewportTop);
+        dimple->setScale(innerWidth / dimple->getContentSize().width);
+        window->addChild(dimple, GameWindow::kOwnerZ - 1);
+    }
+}
 
 bool LevelEndWindow::initFriendsPanel(int level) {
     level_ = level;

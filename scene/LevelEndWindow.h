@@ -28,6 +28,11 @@ public:
     platform::Node* getFriendsHolder() const { return friendsHolder_; }
 
 protected:
+    // Builds the tall window both share (frame, size, centred on the screen).
+    bool initEndWindow();
+    // The soft gradient under the leaderboard and the dimple line over it, the leaderboard's top
+    // being viewportTop in window coordinates.
+    void decorateLeaderboard(float viewportTop);
     // Makes the panel's buttons (in the group) and its holder, and fills it for a level.
     bool initFriendsPanel(int level);
     // Replaces the friends panel with a fresh one for the level.
