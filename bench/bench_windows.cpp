@@ -44,6 +44,14 @@ Scene* freshScene(Renderer* renderer) {
     return scene;
 }
 
+// Runs and draws the measured frames, reporting the mean frame time.
+void measureDrawnFrames(benchmark::State& state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFramesMeasured; ++i) Director::getInstance()->mainLoop(1.f / 60, true);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(spent.count() / kFramesMeasured);
+}
+
 void finish() {
     SoundManager::getInstance()->removeFromParentAndCleanup(false);
     Director::getInstance()->purge();
@@ -85,10 +93,7 @@ void BM_OutOfMovesOverTheGameSoftware(benchmark::State& state) {
         if (shown) gm->getGameScenePointer()->onOutOfMoves();
         for (int i = 0; i < 60; ++i) d->mainLoop(1.f / 60, false);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFramesMeasured; ++i) d->mainLoop(1.f / 60, true);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(spent.count() / kFramesMeasured);
+        measureDrawnFrames(state);
     }
     state.counters["budget_ms"] = 1000.0 / 60;
     GameKernel::setSeedForTests(0);
@@ -144,10 +149,7 @@ void BM_FlingALongListSoftware(benchmark::State& state) {
         }
         input->touchEnded(0, Vec2(270, 460));
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFramesMeasured; ++i) d->mainLoop(1.f / 60, true);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(spent.count() / kFramesMeasured);
+        measureDrawnFrames(state);
     }
     state.counters["budget_ms"] = 1000.0 / 60;
     finish();
