@@ -7,6 +7,9 @@
 
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
+#include "map/LayerLives.h"
+#include "map/LayerMapWorld.h"
+#include "map/LayerPlayWindow.h"
 #include "map/LayerSplash.h"
 #include "menus/LayerFacebook.h"
 #include "menus/LayerInfoGame.h"
@@ -26,6 +29,15 @@
 #include "scene/LayerQuitGame.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
+
+#if __has_include("menus/LayerNoMoreLevel.h")
+#include "menus/LayerNoMoreLevel.h"
+#define FIZZ_HAVE_NO_MORE_LEVEL 1
+#endif
+#if __has_include("menus/LayerNoMoreCoins.h")
+#include "menus/LayerNoMoreCoins.h"
+#define FIZZ_HAVE_NO_MORE_COINS 1
+#endif
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -124,10 +136,33 @@ bool GameManager::buildMainMenuScene(platform::Scene* scene) {
     return true;
 }
 
-bool GameManager::buildMapScene(platform::Scene*) {
+bool GameManager::buildMapScene(platform::Scene* scene) {
     mapWorld = nullptr;
     playWindow = nullptr;
-    return false;
+    LayerMapWorld* map = LayerMapWorld::create();
+    if (!map) return false;
+    scene->addChild(map, 1);
+    // z 20: the map buttons (lives board, coin box, chance wheel, menu) come with their own layer.
+    LayerLives* lives = LayerLives::create();
+    LayerFacebook* facebook = LayerFacebook::create();
+    LayerPlayWindow* play = LayerPlayWindow::create();
+    if (play) {
+        play->setLivesWindow(lives);
+        play->setFacebookLayer(facebook);
+        scene->addChild(play, 30);
+    }
+#ifdef FIZZ_HAVE_NO_MORE_LEVEL
+    if (LayerNoMoreLevel* noMoreLevel = LayerNoMoreLevel::create()) scene->addChild(noMoreLevel, 35);
+#endif
+    if (facebook) scene->addChild(facebook, 50);
+    if (lives) scene->addChild(lives, 60);
+#ifdef FIZZ_HAVE_NO_MORE_COINS
+    if (LayerNoMoreCoins* noMoreCoins = LayerNoMoreCoins::create()) scene->addChild(noMoreCoins, 110);
+#endif
+    map->setPlayWindow(play);
+    mapWorld = map;
+    playWindow = play;
+    return true;
 }
 
 bool GameManager::buildGameScene(platform::Scene* scene) {
@@ -219,6 +254,12 @@ void GameManager::runScene(int id) {
     SoundManager* sound = SoundManager::getInstance();
     sound->removeFromParentAndCleanup(false);
     scene->addChild(sound);
+
+    // Arriving at the map by the flow (the menu's play) shows the furthest level reached.
+    if (built == kSceneMap && id != kSceneMap && mapWorld) {
+        mapWorld->moveToLevel(0, mainUser ? mainUser->getMaxLevelReached() : 0, 1);
+        mapWorld->popUpStars(-1, false);
+    }
 
     applyMusicRules(built);
     currentScene = built;
