@@ -18,6 +18,7 @@
 #include "menus/LayerPassiveContents.h"
 #include "menus/LayerSettings.h"
 #include "menus/LayerNoMoreCoins.h"
+#include "menus/LayerNoMoreLevel.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -29,15 +30,6 @@
 #include "scene/LayerQuitGame.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
-
-#if __has_include("menus/LayerNoMoreLevel.h")
-#include "menus/LayerNoMoreLevel.h"
-#define FIZZ_HAVE_NO_MORE_LEVEL 1
-#endif
-#if __has_include("menus/LayerNoMoreCoins.h")
-#include "menus/LayerNoMoreCoins.h"
-#define FIZZ_HAVE_NO_MORE_COINS 1
-#endif
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -151,14 +143,10 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
         play->setFacebookLayer(facebook);
         scene->addChild(play, 30);
     }
-#ifdef FIZZ_HAVE_NO_MORE_LEVEL
     if (LayerNoMoreLevel* noMoreLevel = LayerNoMoreLevel::create()) scene->addChild(noMoreLevel, 35);
-#endif
     if (facebook) scene->addChild(facebook, 50);
     if (lives) scene->addChild(lives, 60);
-#ifdef FIZZ_HAVE_NO_MORE_COINS
     if (LayerNoMoreCoins* noMoreCoins = LayerNoMoreCoins::create()) scene->addChild(noMoreCoins, 110);
-#endif
     map->setPlayWindow(play);
     mapWorld = map;
     playWindow = play;
@@ -254,12 +242,6 @@ void GameManager::runScene(int id) {
     SoundManager* sound = SoundManager::getInstance();
     sound->removeFromParentAndCleanup(false);
     scene->addChild(sound);
-
-    // Arriving at the map by the flow (the menu's play) shows the furthest level reached.
-    if (built == kSceneMap && id != kSceneMap && mapWorld) {
-        mapWorld->moveToLevel(0, mainUser ? mainUser->getMaxLevelReached() : 0, 1);
-        mapWorld->popUpStars(-1, false);
-    }
 
     applyMusicRules(built);
     currentScene = built;

@@ -13,10 +13,7 @@
 #include "ui/GameButton.h"
 #include "ui/GameWindow.h"
 
-#if __has_include("menus/LayerNoMoreCoins.h")
 #include "menus/LayerNoMoreCoins.h"
-#define FIZZ_HAVE_NO_MORE_COINS 1
-#endif
 
 using namespace platform;
 
@@ -198,9 +195,5 @@ void LayerLives::onButtonReleased(int id) {
     if (refillLivesIfFundSuffice()) return;
     Player* me = GameManager::getInstance()->getMainUser();
     if (!me || me->earnedCoins - me->usedCoins >= kRefillPrice) return;
-#ifdef FIZZ_HAVE_NO_MORE_COINS
     if (LayerNoMoreCoins::pInstance) LayerNoMoreCoins::pInstance->showTheWindow(0);
-#else
-    log::print("__ LayerLives: %d coins do not buy a refill", me->earnedCoins - me->usedCoins);
-#endif
 }

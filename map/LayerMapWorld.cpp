@@ -24,10 +24,7 @@
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 
-#if __has_include("menus/LayerNoMoreLevel.h")
 #include "menus/LayerNoMoreLevel.h"
-#define FIZZ_HAVE_NO_MORE_LEVEL 1
-#endif
 
 using namespace platform;
 
@@ -570,11 +567,7 @@ void LayerMapWorld::resetSmoke() {
 
 void LayerMapWorld::openLevel(int level) {
     if (level > GameManager::kLastPlayableLevel) {
-#ifdef FIZZ_HAVE_NO_MORE_LEVEL
         if (LayerNoMoreLevel::pInstance) LayerNoMoreLevel::pInstance->showTheWindow(0);
-#else
-        log::print("__ LayerMapWorld: level %d is not made yet", level + 1);
-#endif
         return;
     }
     if (!playWindow_) return;

@@ -1,5 +1,7 @@
 #include "menus/MainMenuWindows.h"
 
+#include "app/GameManager.h"
+#include "map/LayerMapWorld.h"
 #include "menus/LayerPassiveContents.h"
 #include "menus/LayerSettings.h"
 
@@ -11,4 +13,9 @@ void openInformationPage(LayerPassiveContents* pages, int page, float delay) {
     if (pages) pages->showTheWindow(page, delay);
 }
 
-void showMapAtLevel(int) {}
+void showMapAtLevel(int level) {
+    if (LayerMapWorld* map = GameManager::getInstance()->getMapWorld()) {
+        map->moveToLevel(0, level, 1);
+        map->popUpStars(-1, false);
+    }
+}

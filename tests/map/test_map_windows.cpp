@@ -1,6 +1,7 @@
 #include <string>
 
 #include "MapFixture.h"
+#include "menus/LayerNoMoreCoins.h"
 #include "platform/nodes/Label.h"
 
 namespace {
@@ -130,6 +131,9 @@ TEST_F(MapWindowsTest, TheRefillNeedsTheWholePriceAndNeverTakesMoreThanTheBalanc
                           {200, 0, 2, true, 20},   {400, 0, 5, false, 400}};
     for (const Case& c : cases) {
         build(5);
+        LayerNoMoreCoins* notice = LayerNoMoreCoins::create();
+        ASSERT_NE(notice, nullptr);
+        scene->addChild(notice, 110);
         me()->earnedCoins = c.earned;
         me()->usedCoins = c.used;
         me()->activeLives = c.livesBefore;
@@ -144,7 +148,10 @@ TEST_F(MapWindowsTest, TheRefillNeedsTheWholePriceAndNeverTakesMoreThanTheBalanc
         EXPECT_EQ(me()->activeLives, c.refills ? me()->maxLives : c.livesBefore) << c.earned;
         EXPECT_EQ(balance(), c.balanceAfter) << c.earned;
         EXPECT_LE(me()->usedCoins, me()->earnedCoins);
-        // The window stays and shows the full set at once when the refill went through.
+        // Too few coins bring up the notice; the lives window stays, showing the full set at once
+        // when the refill went through.
+        advance(0.7f);
+        EXPECT_EQ(notice->isWindowShown(), !c.refills && c.livesBefore < me()->maxLives) << c.earned;
         EXPECT_TRUE(lives->isWindowShown());
         EXPECT_EQ(lives->getFullGroup()->isVisible(), c.refills || c.livesBefore >= me()->maxLives);
         EXPECT_EQ(lives->getWaitingGroup()->isVisible(), !lives->getFullGroup()->isVisible());
@@ -155,6 +162,7 @@ TEST_F(MapWindowsTest, TheRefillNeedsTheWholePriceAndNeverTakesMoreThanTheBalanc
         map->removeFromParent();
         play->removeFromParent();
         lives->removeFromParent();
+        notice->removeFromParent();
         advance(1.f);
     }
 }

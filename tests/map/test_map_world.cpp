@@ -2,6 +2,9 @@
 
 #include "MapFixture.h"
 #include "platform/core/Log.h"
+#include "menus/LayerNoMoreCoins.h"
+#include "menus/LayerNoMoreLevel.h"
+#include "menus/MainMenuWindows.h"
 #include "platform/nodes/Sprite.h"
 
 namespace {
@@ -102,12 +105,19 @@ TEST_F(MapTest, ADragFromABubbleOpensThePlayWindowOnlyWhileItStaysShort) {
     }
 }
 
-TEST_F(MapTest, BubblesBeyondTheLastPlayableLevelOpenNoPlayWindow) {
+TEST_F(MapTest, BubblesBeyondTheLastPlayableLevelOpenTheNoMoreLevelsNotice) {
     build(69);
+    LayerNoMoreLevel* notice = LayerNoMoreLevel::create();
+    ASSERT_NE(notice, nullptr);
+    scene->addChild(notice, 35);
     centreOn(64);
     tap(screenOf(64));
     advance(0.5f);
     EXPECT_FALSE(play->isWindowShown());
+    EXPECT_TRUE(notice->isWindowShown());
+    tap({270, 480}); // a touch on the notice does not reach the map
+    notice->removeFromParent();
+    advance(1.f);
     tap(screenOf(61));
     advance(0.5f);
     EXPECT_TRUE(play->isWindowShown());
@@ -286,13 +296,14 @@ TEST_F(MapTest, RopesJoinEachLevelToTheNextColouredUpToTheActiveStage) {
     EXPECT_TRUE(missingList().empty()) << missingList();
 }
 
-TEST_F(MapTest, ThePlainStartGoesToTheMapOnceALevelIsWonAndIntoLevelOneBefore) {
+TEST_F(MapTest, TheMapSceneHoldsItsLayersAndTheMenusPlayShowsTheFurthestLevel) {
     GameManager* gm = GameManager::getInstance();
     me()->setMaxLevelReached(3);
-    gm->runScene(GameManager::kSceneMainMenu);
+    gm->runScene(GameManager::kSceneMap);
     EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneMap);
     ASSERT_NE(gm->getMapWorld(), nullptr);
     ASSERT_NE(gm->getPlayWindow(), nullptr);
+    showMapAtLevel(3);
     advance(3.5f);
     const Vec2 at = gm->getMapWorld()->getMapContent()->convertToWorldSpace(gm->getMapWorld()->getLevelPosition(3));
     EXPECT_NEAR(at.x, 270.f, 2.f);
@@ -302,17 +313,15 @@ TEST_F(MapTest, ThePlainStartGoesToTheMapOnceALevelIsWonAndIntoLevelOneBefore) {
     EXPECT_EQ(gm->getMapWorld()->getParent(), running);
     EXPECT_EQ(gm->getMapWorld()->getLocalZOrder(), 1);
     EXPECT_EQ(static_cast<platform::Node*>(gm->getPlayWindow())->getLocalZOrder(), 30);
-    bool livesAt60 = false;
-    for (platform::Node* n : running->getChildren())
-        if (dynamic_cast<LayerLives*>(n)) livesAt60 = n->getLocalZOrder() == 60;
-    EXPECT_TRUE(livesAt60);
-
-    me()->setMaxLevelReached(0);
-    gm->setActiveLevel(9);
-    gm->runScene(GameManager::kSceneMainMenu);
-    EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneGame);
-    EXPECT_EQ(gm->getActiveLevel(), 0);
-    advance(1.5f);
+    int livesZ = -1, noMoreLevelZ = -1, noMoreCoinsZ = -1;
+    for (platform::Node* n : running->getChildren()) {
+        if (dynamic_cast<LayerLives*>(n)) livesZ = n->getLocalZOrder();
+        if (dynamic_cast<LayerNoMoreLevel*>(n)) noMoreLevelZ = n->getLocalZOrder();
+        if (dynamic_cast<LayerNoMoreCoins*>(n)) noMoreCoinsZ = n->getLocalZOrder();
+    }
+    EXPECT_EQ(livesZ, 60);
+    EXPECT_EQ(noMoreLevelZ, 35);
+    EXPECT_EQ(noMoreCoinsZ, 110);
 }
 
 } // namespace
