@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
+#include "map/LayerMapWorld.h"
 #include "platform/core/Director.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Log.h"
@@ -11,11 +12,6 @@
 #include "scene/GoalLines.h"
 #include "ui/GameButton.h"
 #include "ui/GameWindow.h"
-
-#if __has_include("map/LayerMapWorld.h")
-#include "map/LayerMapWorld.h"
-#define FIZZ_HAS_LEVEL_MAP 1
-#endif
 
 namespace {
 
@@ -104,11 +100,9 @@ void LayerQuitGame::quitToMap() {
     const int level = gm->getActiveLevel();
     platform::log::print("__ Level %d left for the map", level);
     gm->runScene(GameManager::kSceneMap);
-#ifdef FIZZ_HAS_LEVEL_MAP
     // The new map travels to the level that was left and shows its stars.
     if (LayerMapWorld* map = gm->getMapWorld()) {
         map->moveToLevel(level, level, 1);
         map->popUpStars(-1, false);
     }
-#endif
 }

@@ -2,6 +2,7 @@
 
 #include "SceneFixture.h"
 #include "board/GameKernel.h"
+#include "map/LayerMapWorld.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/nodes/Label.h"
@@ -213,16 +214,30 @@ TEST_F(LevelWindowsTest, BackKeyDuringPlayOpensTheQuitWindowAndKeepGoingReturnsT
     EXPECT_FALSE(quit->isWindowShown());
 }
 
-TEST_F(LevelWindowsTest, QuitLeavesTheLevelForTheMap) {
-    start(3);
+TEST_F(LevelWindowsTest, QuitLeavesTheLevelForTheMapShowingThatLevel) {
+    // A replay of level 20 by a player who reached level 45, two stages further up.
+    start(20);
+    user()->setMaxLevelReached(45);
     backKey();
     advance(1.f);
     platform::Scene* levelScene = platform::Director::getInstance()->getRunningScene();
     tap(buttonAt(quit, LayerQuitGame::kQuit));
     tap(buttonAt(quit, LayerQuitGame::kQuit)); // a second press changes nothing
     advance(1.5f);
+    GameManager* gm = GameManager::getInstance();
     EXPECT_NE(platform::Director::getInstance()->getRunningScene(), levelScene);
+    EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneMap);
+    LayerMapWorld* map = gm->getMapWorld();
+    ASSERT_NE(map, nullptr);
+    // The camera travels to the level that was left.
+    advance(3.f);
+    const platform::Vec2 spot = map->getMapContent()->convertToWorldSpace(map->getLevelPosition(20));
+    EXPECT_GT(spot.x, 0);
+    EXPECT_LT(spot.x, 540);
+    EXPECT_GT(spot.y, 0);
+    EXPECT_LT(spot.y, 960);
     EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(gm->getActiveLevel(), 20);
 }
 
 TEST_F(LevelWindowsTest, BackKeyOnTheOfferLosesTheLevelWithoutOpeningTheQuitWindow) {
