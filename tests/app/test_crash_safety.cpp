@@ -102,12 +102,15 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLeavesThePreviousOrTheNewState) {
             saveForever(fds[1]);
         }
         close(fds[1]);
+        // Wait for the child's first finished save, so the kill lands among saves even when a busy
+        // machine is slow to start the child.
+        int lastAck = previous;
+        int gen = 0;
+        if (read(fds[0], &gen, sizeof gen) == sizeof gen) lastAck = gen;
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        int lastAck = previous;
-        int gen = 0;
         while (read(fds[0], &gen, sizeof gen) == sizeof gen) lastAck = gen;
         close(fds[0]);
 
@@ -123,8 +126,8 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLeavesThePreviousOrTheNewState) {
         platform::KeyValueStore::resetInstance();
         if (::testing::Test::HasFailure()) break;
     }
-    // The kills fell at different moments: most rounds got some saves through.
-    EXPECT_GT(advanced, 10);
+    // Every round saved at least once before its kill.
+    EXPECT_EQ(advanced, 30);
 }
 
 } // namespace
