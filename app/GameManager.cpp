@@ -10,6 +10,8 @@
 #include "map/LayerLives.h"
 #include "map/LayerMapWorld.h"
 #include "map/LayerPlayWindow.h"
+#include "map/LayerChanceWheel.h"
+#include "map/LayerMapButtons.h"
 #include "map/LayerSplash.h"
 #include "menus/LayerFacebook.h"
 #include "menus/LayerInfoGame.h"
@@ -134,8 +136,12 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
     LayerMapWorld* map = LayerMapWorld::create();
     if (!map) return false;
     scene->addChild(map, 1);
-    // z 20: the map buttons (lives board, coin box, chance wheel, menu) come with their own layer.
     LayerLives* lives = LayerLives::create();
+    LayerPassiveContents* pages = LayerPassiveContents::create();
+    LayerChanceWheel* wheel = LayerChanceWheel::create();
+    LayerMapButtons* buttons = LayerMapButtons::create(pages, lives, wheel);
+    if (buttons) scene->addChild(buttons, 20);
+    map->setMapButtons(buttons);
     LayerFacebook* facebook = LayerFacebook::create();
     LayerPlayWindow* play = LayerPlayWindow::create();
     if (play) {
@@ -144,8 +150,10 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
         scene->addChild(play, 30);
     }
     if (LayerNoMoreLevel* noMoreLevel = LayerNoMoreLevel::create()) scene->addChild(noMoreLevel, 35);
+    if (pages) scene->addChild(pages, 40);
     if (facebook) scene->addChild(facebook, 50);
     if (lives) scene->addChild(lives, 60);
+    if (wheel) scene->addChild(wheel, 65);
     if (LayerNoMoreCoins* noMoreCoins = LayerNoMoreCoins::create()) scene->addChild(noMoreCoins, 110);
     map->setPlayWindow(play);
     mapWorld = map;

@@ -8,6 +8,7 @@
 #include "app/Player.h"
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
+#include "map/LayerMapButtons.h"
 #include "map/LayerPlayWindow.h"
 #include "map/Zoomable.h"
 #include "platform/core/Actions.h"
@@ -485,9 +486,8 @@ void LayerMapWorld::popUpStars(int level, bool newLevelUnlocked) {
         flower->setDuration(1.5f);
         content_->addChild(flower, kGateParticleZ + 1);
     }
-    // The coin reward (LayerMapButtons::showCoinAnimation (starsGained, 1)) comes with the map buttons.
-    log::print("__ LayerMapWorld::popUpStars level=%d stars gained=%d (coin reward waits for the map buttons)",
-               level, starsGained_);
+    // Each new star flies into the coin box as one coin.
+    if (mapButtons_) mapButtons_->showCoinAnimation(starsGained_, 1);
     if (!newLevelUnlocked) return;
 
     const Player* me = GameManager::getInstance()->getMainUser();

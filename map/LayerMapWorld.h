@@ -16,6 +16,7 @@ class Touch;
 } // namespace platform
 
 class GameButtonGroup;
+class LayerMapButtons;
 class LayerPlayWindow;
 class Player;
 class Zoomable;
@@ -54,6 +55,8 @@ public:
 
     // The play window this map opens (a sibling layer of the scene; not owned).
     void setPlayWindow(LayerPlayWindow* window) { playWindow_ = window; }
+    // The overlay whose coin box receives the coins of a win's new stars.
+    void setMapButtons(LayerMapButtons* buttons) { mapButtons_ = buttons; }
 
     // Camera travel: from one level's view to another's after delay seconds (from -1: the bottom-left).
     void moveToLevel(int from, int to, float delay);
@@ -157,5 +160,6 @@ private:
     platform::Node* marker_ = nullptr;
     platform::Node* glow_ = nullptr;
     LayerPlayWindow* playWindow_ = nullptr;
+    LayerMapButtons* mapButtons_ = nullptr;
     std::array<ExtraTouch, 2> extra_{};
 };

@@ -1,6 +1,7 @@
 // The game binary, run headless from its first screen with scripted touches.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -87,6 +88,46 @@ TEST(FrontDoorRun, TheBackKeyOnTheMenuSavesAndEndsTheRun) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getStringForKey("KEY_PLAYER_IDS"), "-1*");
     EXPECT_EQ(store->getIntegerForKey("KEY_EARNED_COINS_PLAYER-1", -1), 5);
+}
+
+// A store with progress: the splash, the menu's Play, the map at the highest level reached, the
+// wheel opened from its icon and spun by a fling, and the prize in the store.
+TEST(FrontDoorRun, AReturningPlayerSpinsTheWheelOnTheMapAndKeepsThePrize) {
+    GameRun run;
+    {
+        auto store = run.store();
+        ASSERT_NE(store, nullptr);
+        store->setStringForKey("KEY_PLAYER_IDS", "-1*");
+        store->setIntegerForKey("KEY_MAX_LEVEL_REACHED_PLAYER-1", 6);
+        store->setIntegerForKey("KEY_ACTIVE_LIVES_PLAYER-1", 5);
+        store->setIntegerForKey("KEY_EARNED_COINS_PLAYER-1", 40);
+        store->setIntegerForKey("KEY_USED_COINS_PLAYER-1", 0);
+        store->flush();
+    }
+    std::ostringstream script;
+    script << "3.0 began 270 576\n3.05 ended 270 576\n";              // Play on the menu
+    script << "7.0 began 65 711\n7.05 ended 65 711\n";                // the wheel icon (0.12 w, top - 0.46 w)
+    // A quick clockwise fling over the wheel (centre 270 480, radius 205), one step per frame.
+    const double t0 = 8.0;
+    for (int i = 0; i <= 6; ++i) {
+        const double a = (15.0 * i) * 3.14159265358979 / 180.0;
+        const double x = 270 + 140 * std::sin(a), y = 480 + 140 * std::cos(a);
+        script << (t0 + i / 60.0) << (i == 0 ? " began " : " moved ") << x << " " << y << "\n";
+        if (i == 6) script << (t0 + 7 / 60.0) << " ended " << x << " " << y << "\n";
+    }
+    ASSERT_TRUE(run.play(script.str(), 20)) << run.nodes();
+    const std::vector<std::string> types = layerTypes(run.nodes());
+    EXPECT_TRUE(contains(types, "LayerMapWorld"));
+    EXPECT_TRUE(contains(types, "LayerMapButtons"));
+    EXPECT_TRUE(contains(types, "LayerChanceWheel"));
+    auto store = run.store();
+    ASSERT_NE(store, nullptr);
+    const int coins = store->getIntegerForKey("KEY_EARNED_COINS_PLAYER-1", 0);
+    const int moves = store->getIntegerForKey("KEY_CHANCE_WHEEL_WON_MOVES-1", 0);
+    // Exactly one prize: some coins or some moves, never both and never none.
+    EXPECT_TRUE((coins > 40 && moves == 0) || (coins == 40 && moves > 0)) << coins << " coins, " << moves << " moves";
+    EXPECT_GT(store->getDoubleForKey("KEY_LAST_CHANCE_WHEEL_SPIN_TIME-1", 0), 0.0);
+    EXPECT_EQ(store->getIntegerForKey("KEY_MAX_LEVEL_REACHED_PLAYER-1", 0), 6);
 }
 
 } // namespace

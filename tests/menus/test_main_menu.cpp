@@ -1,6 +1,8 @@
 #include "MenusFixture.h"
 
 #include "bridges/SoundManager.h"
+#include "map/LayerMapWorld.h"
+#include "map/Zoomable.h"
 #include "menus/LayerMainMenuBackground.h"
 #include "menus/LayerMainMenuButtons.h"
 #include "platform/core/EventDispatcher.h"
@@ -64,6 +66,25 @@ TEST_F(MainMenuTest, PlayTakesANewPlayerStraightIntoTheFirstLevel) {
     runSeconds(0.4);
     EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneGame);
     EXPECT_EQ(GameManager::getInstance()->getActiveLevel(), 0);
+}
+
+TEST_F(MainMenuTest, PlayTakesAReturningPlayerToTheMapAtTheHighestLevelReached) {
+    store()->setStringForKey("KEY_PLAYER_IDS", "-1*");
+    store()->setIntegerForKey("KEY_MAX_LEVEL_REACHED_PLAYER-1", 9);
+    ASSERT_NE(openMenu(), nullptr);
+    tapButton(LayerMainMenuButtons::kPlay);
+    runSeconds(1.5);
+    ASSERT_EQ(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneMap);
+    LayerMapWorld* map = GameManager::getInstance()->getMapWorld();
+    ASSERT_NE(map, nullptr);
+    // After the fade and the camera's travel, level 10 is on screen near the middle.
+    runSeconds(4);
+    const Vec2 spot = map->getMapContent()->convertToWorldSpace(map->getLevelPosition(9));
+    const platform::Size vs = Director::getInstance()->getVisibleSize();
+    EXPECT_GT(spot.x, 0.f);
+    EXPECT_LT(spot.x, vs.width);
+    EXPECT_GT(spot.y, 0.2f * vs.height);
+    EXPECT_LT(spot.y, 0.8f * vs.height);
 }
 
 TEST_F(MainMenuTest, BackKeySavesAndEndsTheGame) {
