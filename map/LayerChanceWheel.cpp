@@ -52,7 +52,9 @@ LayerChanceWheel* LayerChanceWheel::create() {
 }
 
 LayerChanceWheel::~LayerChanceWheel() {
-    if (listener) Director::getInstance()->getEventDispatcher()->removeEventListener(listener.get());
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    if (listener) input->removeEventListener(listener.get());
+    if (keys) input->removeEventListener(keys.get());
 }
 
 Node* LayerChanceWheel::makeSector(int i, float length) {
@@ -185,6 +187,9 @@ bool LayerChanceWheel::init() {
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
+    keys = RefPtr<EventListenerKeyboard>(EventListenerKeyboard::create());
+    keys->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
     setVisible(false);
     return true;
 }
@@ -237,6 +242,12 @@ void LayerChanceWheel::onTouchEnded(Touch* touch, Event* event) {
     if (touch->getId() != 0) return;
     if (physics->release()) caption->setVisible(false);
     if (group->handleTouch(touch, event, 2) == kBackButton) HideTheWheel(0);
+}
+
+void LayerChanceWheel::onKeyReleased(KeyCode key, Event* event) {
+    if (key != KeyCode::Back || !shown) return;
+    event->stopPropagation();
+    HideTheWheel(0);
 }
 
 void LayerChanceWheel::update(float dt) {

@@ -48,6 +48,8 @@ public:
     bool onTouchBegan(platform::Touch* touch, platform::Event* event);
     void onTouchMoved(platform::Touch* touch, platform::Event* event);
     void onTouchEnded(platform::Touch* touch, platform::Event* event);
+    // The back key closes a shown wheel (and goes no further).
+    void onKeyReleased(platform::KeyCode key, platform::Event* event);
 
     // The prize of the sector under the hand.
     void FindSelectedSpot(float dt);
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<ChanceWheelPhysics> physics;
     std::unique_ptr<GameButtonGroup> group;
     platform::RefPtr<platform::EventListenerTouchOneByOne> listener;
+    platform::RefPtr<platform::EventListenerKeyboard> keys;
     platform::Vec2 centre;
     float radius = 0;
     platform::Node* wheel = nullptr;

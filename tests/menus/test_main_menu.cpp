@@ -5,6 +5,7 @@
 #include "map/Zoomable.h"
 #include "menus/LayerMainMenuBackground.h"
 #include "menus/LayerMainMenuButtons.h"
+#include "menus/LayerSettings.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Scene.h"
 #include "platform/nodes/Sprite.h"
@@ -94,6 +95,22 @@ TEST_F(MainMenuTest, BackKeySavesAndEndsTheGame) {
     EXPECT_TRUE(Director::getInstance()->isEnded());
     EXPECT_EQ(store()->getIntegerForKey("KEY_EARNED_COINS_PLAYER-1", 0), 77);
     EXPECT_EQ(store()->getStringForKey("KEY_PLAYER_IDS"), "-1*");
+}
+
+TEST_F(MainMenuTest, WithTheSettingsOpenTheBackKeyClosesThemAndTheGameGoesOn) {
+    ASSERT_NE(openMenu(), nullptr);
+    tapButton(LayerMainMenuButtons::kToggle);
+    runSeconds(1);
+    tapButton(LayerMainMenuButtons::kSettings);
+    runSeconds(1);
+    LayerSettings* settings = findLayer<LayerSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isWindowShown());
+    Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back);
+    EXPECT_FALSE(settings->isWindowShown());
+    EXPECT_FALSE(Director::getInstance()->isEnded());
+    Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
 }
 
 TEST_F(MainMenuTest, ConnectIsHiddenWhileConnectedAndBackAfterADisconnect) {

@@ -146,8 +146,11 @@ TEST_F(MapButtonsTest, TheWheelIconOpensTheWheelAndBackLeavesForTheMenu) {
     EXPECT_FALSE(wheel->isVisible());
     tap(centreOf(LayerMapButtons::kWheel));
     EXPECT_TRUE(wheel->isVisible());
-    wheel->HideTheWheel(0);
+    // The back key first closes the wheel, then leaves the map.
+    Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back);
     runSeconds(0.5);
+    EXPECT_FALSE(wheel->isVisible());
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneMap);
     Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back);
     runFrames(1);
     EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneMainMenu);
