@@ -129,6 +129,8 @@ bool LayerMapButtons::init(LayerPassiveContents* pages, LayerLives* lives, Layer
 
     for (GameButton* b : {heart, coins, wheelIcon, toggle}) group->addButton(b);
     for (int id : menuIds) group->addButton(getButton(id));
+    // The tag repeats the id, so a dump of the screen names each button.
+    for (GameButton* b : group->getButtons()) b->setTag(b->getClickableID());
     group->reset();
 
     touchListener = RefPtr<EventListenerTouchOneByOne>(EventListenerTouchOneByOne::create());

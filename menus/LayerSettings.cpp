@@ -91,6 +91,7 @@ bool LayerSettings::init(LayerMainMenuButtons* menu, LayerPassiveContents* pages
         w = sign->getContentSize().width;
         h = sign->getContentSize().height;
         sign->setScalePersistent(0.9f);
+        sign->setTag(ids[i]);
         sign->setPosition(w / 2, h / 2 + 1.125f * h * float(i));
         if (Label* label = generateText(kinds[i])) sign->getSprite()->addChild(label, 10, kSignLabelTag);
         innerListNode->addChild(sign, 1);

@@ -120,6 +120,11 @@ TEST(FrontDoorRun, AReturningPlayerSpinsTheWheelOnTheMapAndKeepsThePrize) {
     EXPECT_TRUE(contains(types, "LayerMapWorld"));
     EXPECT_TRUE(contains(types, "LayerMapButtons"));
     EXPECT_TRUE(contains(types, "LayerChanceWheel"));
+    // The overlay's buttons with their pictures, the lives text, and the wheel's caption after the spin.
+    const std::string json = run.nodes();
+    for (const char* shown : {"buttons/heart_board.png", "buttons/coin_box_board.png", "ChanceWheel/ChanceWheelIcon.png",
+                              "buttons/popup.png", "Full!", "buttons/back.png", "ChanceWheel/ChanceWheelSector.png"})
+        EXPECT_NE(json.find(shown), std::string::npos) << shown;
     auto store = run.store();
     ASSERT_NE(store, nullptr);
     const int coins = store->getIntegerForKey("KEY_EARNED_COINS_PLAYER-1", 0);
