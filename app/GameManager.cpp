@@ -171,8 +171,10 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
         game->setOutOfMoveWindow(outOfMove);
     }
     LayerFacebook* facebook = LayerFacebook::create();
+    LayerLives* lives = LayerLives::create();
     if (LayerLoseWindow* lose = LayerLoseWindow::create()) {
         lose->setSocialLayer(facebook);
+        lose->setLivesLayer(lives);
         scene->addChild(lose, 200);
         game->setLoseWindow(lose);
     }
@@ -181,6 +183,7 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
         scene->addChild(win, 300);
         game->setWinWindow(win);
     }
+    if (lives) scene->addChild(lives, 350);
     if (facebook) scene->addChild(facebook, 400);
     if (LayerInfoGame* info = LayerInfoGame::create()) scene->addChild(info, 500);
     if (LayerQuitGame* quit = LayerQuitGame::create()) scene->addChild(quit, 600);

@@ -1,5 +1,9 @@
 // The end-of-level windows as a player sees them.
 #include "ScreensFixture.h"
+#include "map/LayerLives.h"
+#include "map/LayerMapWorld.h"
+#include "map/LayerPlayWindow.h"
+#include "map/Zoomable.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "menus/LayerNoMoreLevel.h"
 #include "scene/GameScene.h"
@@ -63,6 +67,56 @@ TEST_F(WindowScreens, NoticeWindows) {
     noMoreLevel->showTheWindow(0);
     advance(1.5f);
     expectScreen("no_more_level");
+}
+
+} // namespace
+
+namespace {
+
+// The level map as the main menu's Play shows it, with the user on level 13.
+struct MapScreens : ScreensTest {
+    LayerMapWorld* openMap(int unlocked) {
+        GameManager* gm = GameManager::getInstance();
+        gm->loadLocalData();
+        Player* me = gm->getMainUser();
+        me->setMaxLevelReached(unlocked);
+        for (int level = 0; level < unlocked; ++level) me->setScoreForLevel(level, gm->getScoreForStars(level, level % 3));
+        gm->runScene(GameManager::kSceneMap);
+        LayerMapWorld* map = gm->getMapWorld();
+        map->moveToLevel(0, unlocked, 1);
+        map->popUpStars(-1, false);
+        platform::Random::cosmetic().seed(11);
+        advance(4.f);
+        return map;
+    }
+};
+
+TEST_F(MapScreens, AtTheStartScaleAndFullyZoomedOut) {
+    LayerMapWorld* map = openMap(12);
+    expectScreen("map_start_scale");
+    for (int i = 0; i < 6; ++i) {
+        map->getZoomable()->zoomAround(platform::Vec2(270, 480), 0.5f);
+        advance(0.5f);
+    }
+    advance(2.f);
+    EXPECT_NEAR(map->getZoomable()->getScaleX(), map->getZoomable()->getMinScale(), 1e-3);
+    expectScreen("map_zoomed_out");
+}
+
+TEST_F(MapScreens, PlayAndLivesWindows) {
+    openMap(12);
+    GameManager* gm = GameManager::getInstance();
+    gm->getPlayWindow()->setLevelNumber(12);
+    gm->getPlayWindow()->showTheWindow(0);
+    advance(1.5f);
+    expectScreen("play_window");
+    gm->getPlayWindow()->closeWindow();
+    gm->getMainUser()->activeLives = 2;
+    gm->getMainUser()->setLastTimeLifeObtained(800000000.0 - 600);
+    for (platform::Node* n : platform::Director::getInstance()->getRunningScene()->getChildren())
+        if (auto* lives = dynamic_cast<LayerLives*>(n)) lives->showTheWindow();
+    advance(1.5f);
+    expectScreen("lives_window");
 }
 
 } // namespace
