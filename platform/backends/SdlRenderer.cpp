@@ -184,6 +184,26 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     frameOpen_ = true;
 }
 
+namespace {
+// FNV-1a over raw bytes.
+uint64_t hashBytes(uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
+uint64_t SdlRenderer::contentHash(const Command& c, const SDL_Vertex* v, const int* idx) {
+    uint64_t h = 1469598103934665603ull;
+    const void* tex = c.texture.get();
+    h = hashBytes(h, &tex, sizeof tex);
+    h = hashBytes(h, &c.blend, sizeof c.blend);
+    const int clip[6] = {c.clip.on, c.clip.empty, c.clip.rect.x, c.clip.rect.y, c.clip.rect.w, c.clip.rect.h};
+    h = hashBytes(h, clip, sizeof clip);
+    h = hashBytes(h, v, c.vertexCount * sizeof(SDL_Vertex));
+    return hashBytes(h, idx, c.indexCount * sizeof(int));
+}
+
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     if (!vertices || !indices || vertexCount <= 0 || indexCount < 3) return;
@@ -226,6 +246,27 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     if (software_ && texture) unshareTurnedRects(cmd.firstIndex, count, cmd.firstVertex);
     cmd.vertexCount = uint32_t(frame_.vertices.size()) - cmd.firstVertex;
     cmd.indexCount = uint32_t(count);
+    // The pixels it may touch, with a pixel to spare for rounding and filtering.
+    float minX = out[0].position.x, maxX = minX, minY = out[0].position.y, maxY = minY;
+    for (uint32_t i = 1; i < cmd.vertexCount; ++i) {
+        const SDL_FPoint& p = frame_.vertices[cmd.firstVertex + i].position;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    auto clampPx = [](float v) { return int(std::clamp(v, -1e6f, 1e6f)); };
+    cmd.x0 = clampPx(std::floor(minX)) - 1;
+    cmd.y0 = clampPx(std::floor(minY)) - 1;
+    cmd.x1 = clampPx(std::ceil(maxX)) + 2;
+    cmd.y1 = clampPx(std::ceil(maxY)) + 2;
+    cmd.hash = contentHash(cmd, frame_.vertices.data() + cmd.firstVertex, frame_.indices.data() + cmd.firstIndex);
+    if (cmd.clip.on) {
+        cmd.x0 = std::max(cmd.x0, cmd.clip.rect.x);
+        cmd.y0 = std::max(cmd.y0, cmd.clip.rect.y);
+        cmd.x1 = std::min(cmd.x1, cmd.clip.rect.x + cmd.clip.rect.w);
+        cmd.y1 = std::min(cmd.y1, cmd.clip.rect.y + cmd.clip.rect.h);
+    }
     frame_.commands.push_back(std::move(cmd));
 }
 
@@ -363,13 +404,86 @@ void SdlRenderer::execute(const Frame& f, std::size_t from, std::size_t to) {
     }
 }
 
+void SdlRenderer::execute(const Frame& f, const std::vector<uint32_t>& order) {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= order.size(); ++k) {
+        if (k < order.size() && order[k] == order[k - 1] + 1) {
+            const Command& a = f.commands[order[start]];
+            const Command& b = f.commands[order[k]];
+            if (a.texture.get() == b.texture.get() && a.blend == b.blend && a.clip == b.clip) continue;
+        }
+        if (start < order.size()) drawBatch(f, order[start], order[k - 1] + 1);
+        start = k;
+    }
+}
+
+void SdlRenderer::ageCommands() {
+    for (Command& c : frame_.commands) c.age = 0;
+    if (!shownValid_ || !sameStart(frame_, shown_)) return;
+    // A command is the same as one of the last frame when it draws the same, wherever it stands.
+    ages_.clear();
+    for (const Command& c : shown_.commands) ages_[c.hash] = std::max(ages_[c.hash], c.age);
+    for (Command& c : frame_.commands) {
+        auto it = ages_.find(c.hash);
+        if (it != ages_.end()) c.age = it->second + 1;
+    }
+}
+
+namespace {
+// Frames a command must stay unchanged before it goes into the cached picture.
+constexpr uint32_t kStillFrames = 20;
+// Side in pixels of the cells of the map of changed pixels.
+constexpr int kCell = 16;
+// Frames the cached picture is kept at least while it still holds, before still calls join it.
+constexpr uint32_t kRebuildGap = 30;
+} // namespace
+
+void SdlRenderer::splitFrame(std::vector<uint32_t>& still, std::vector<uint32_t>& moving, bool admitNew) {
+    still.clear();
+    moving.clear();
+    const int gw = (frame_.outW + kCell - 1) / kCell, gh = (frame_.outH + kCell - 1) / kCell;
+    touched_.assign(std::size_t(std::max(0, gw * gh)), 0);
+    auto cells = [&](const Command& c, int& cx0, int& cy0, int& cx1, int& cy1) {
+        cx0 = std::clamp(c.x0, 0, frame_.outW) / kCell;
+        cy0 = std::clamp(c.y0, 0, frame_.outH) / kCell;
+        cx1 = std::min(gw - 1, std::clamp(c.x1 - 1, 0, frame_.outW) / kCell);
+        cy1 = std::min(gh - 1, std::clamp(c.y1 - 1, 0, frame_.outH) / kCell);
+        return c.x1 > c.x0 && c.y1 > c.y0 && c.x1 > 0 && c.y1 > 0 && c.x0 < frame_.outW && c.y0 < frame_.outH;
+    };
+    cachedHashes_.clear();
+    if (cacheValid_)
+        for (const Command& c : cached_.commands) cachedHashes_.insert(c.hash);
+    for (uint32_t i = 0; i < frame_.commands.size(); ++i) {
+        const Command& c = frame_.commands[i];
+        int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        const bool onScreen = cells(c, cx0, cy0, cx1, cy1);
+        const bool cachedOne = cachedHashes_.count(c.hash) > 0;
+        bool free = true;
+        if (onScreen)
+            for (int y = cy0; y <= cy1 && free; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    if (touched_[std::size_t(y * gw + x)]) {
+                        free = false;
+                        break;
+                    }
+        if ((cachedOne || (admitNew && c.age >= kStillFrames)) && free) {
+            still.push_back(i);
+            continue;
+        }
+        moving.push_back(i);
+        if (onScreen)
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x) touched_[std::size_t(y * gw + x)] = 1;
+    }
+}
+
 void SdlRenderer::dropCache() {
     cacheValid_ = false;
     cached_.clearAll();
 }
 
-bool SdlRenderer::buildCache(std::size_t n) {
-    if (n == 0 || n > frame_.commands.size() || !SDL_RenderTargetSupported(renderer_)) return false;
+bool SdlRenderer::buildCache(const std::vector<uint32_t>& still) {
+    if (still.empty() || !SDL_RenderTargetSupported(renderer_)) return false;
     int w = 0, h = 0;
     if (cacheTexture_) SDL_QueryTexture(cacheTexture_, nullptr, nullptr, &w, &h);
     if (!cacheTexture_ || w != outW_ || h != outH_) {
@@ -392,18 +506,24 @@ bool SdlRenderer::buildCache(std::size_t n) {
     dropCache();
     if (SDL_SetRenderTarget(renderer_, cacheTexture_) != 0) return false;
     executeClear(frame_);
-    execute(frame_, 0, n);
+    execute(frame_, still);
     SDL_SetRenderTarget(renderer_, nullptr);
-    // Keep the commands the picture was drawn from (their data are the start of the frame's arrays).
-    const Command& last = frame_.commands[n - 1];
+    // Keep the commands the picture was drawn from, with their own copies of the vertices.
     cached_.clear = frame_.clear;
     cached_.outW = frame_.outW;
     cached_.outH = frame_.outH;
     cached_.view = frame_.view;
     cached_.letterboxed = frame_.letterboxed;
-    cached_.commands.assign(frame_.commands.begin(), frame_.commands.begin() + long(n));
-    cached_.vertices.assign(frame_.vertices.begin(), frame_.vertices.begin() + long(last.firstVertex + last.vertexCount));
-    cached_.indices.assign(frame_.indices.begin(), frame_.indices.begin() + long(last.firstIndex + last.indexCount));
+    for (uint32_t i : still) {
+        Command c = frame_.commands[i];
+        const auto v = frame_.vertices.begin() + long(c.firstVertex);
+        const auto x = frame_.indices.begin() + long(c.firstIndex);
+        c.firstVertex = uint32_t(cached_.vertices.size());
+        c.firstIndex = uint32_t(cached_.indices.size());
+        cached_.vertices.insert(cached_.vertices.end(), v, v + long(c.vertexCount));
+        cached_.indices.insert(cached_.indices.end(), x, x + long(c.indexCount));
+        cached_.commands.push_back(std::move(c));
+    }
     cacheValid_ = true;
     return true;
 }
@@ -422,37 +542,42 @@ void SdlRenderer::executeFrame() {
         lastSkipped_ = true;
         return;
     }
-    // How far the cached picture still holds.
-    std::size_t base = 0;
-    if (cacheValid_) {
-        const std::size_t c = cached_.commands.size();
-        if (c <= n && commonPrefix(frame_, cached_, c) == c)
-            base = c;
-        else
-            dropCache();
+    ageCommands();
+    if (cacheValid_ && !sameStart(frame_, cached_)) dropCache();
+    ++framesSinceBuild_;
+    // True when the still commands are exactly those the picture was drawn from, in the same order.
+    auto holds = [&] {
+        if (!cacheValid_ || still_.empty() || still_.size() != cached_.commands.size()) return false;
+        for (std::size_t k = 0; k < still_.size(); ++k)
+            if (!sameCommand(frame_, still_[k], cached_, k)) return false;
+        return true;
+    };
+    splitFrame(still_, moving_, true);
+    // The picture holds exactly what stays still now, or it is drawn again; calls that have only just
+    // come to rest wait a while before it is, so that a busy screen does not redraw it every frame.
+    bool ready = holds();
+    if (!ready && cacheValid_ && framesSinceBuild_ < kRebuildGap) {
+        splitFrame(still_, moving_, false);
+        ready = holds();
+        if (!ready) splitFrame(still_, moving_, true);
     }
-    // What is unchanged since the last frame is likely to stay so: keep it as the picture when it
-    // reaches well beyond the one kept.
-    const std::size_t stable = shownValid_ ? commonPrefix(frame_, shown_, n) : 0;
-    if (stable > 0 && (!cacheValid_ || stable >= base + 8)) {
-        const int before = drawCalls_;
-        if (buildCache(stable)) {
-            base = stable;
-            lastCachedCalls_ = drawCalls_ - before;
-        }
+    if (!ready && !still_.empty()) {
+            ready = buildCache(still_);
+        framesSinceBuild_ = 0;
     }
-    if (cacheValid_ && base > 0) {
-        if (!lastCachedCalls_) {
-            for (std::size_t i = 0; i < base; ++i)
-                if (i == 0 || !(cached_.commands[i].texture.get() == cached_.commands[i - 1].texture.get() &&
-                                cached_.commands[i].blend == cached_.commands[i - 1].blend &&
-                                cached_.commands[i].clip == cached_.commands[i - 1].clip))
-                    ++lastCachedCalls_;
-        }
+    if (ready) {
+        for (std::size_t k = 0; k < still_.size(); ++k)
+            if (k == 0 || still_[k] != still_[k - 1] + 1 || !(frame_.commands[still_[k]].texture.get() ==
+                                                                  frame_.commands[still_[k - 1]].texture.get() &&
+                                                              frame_.commands[still_[k]].blend ==
+                                                                  frame_.commands[still_[k - 1]].blend &&
+                                                              frame_.commands[still_[k]].clip ==
+                                                                  frame_.commands[still_[k - 1]].clip))
+                ++lastCachedCalls_;
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (SDL_RenderCopy(renderer_, cacheTexture_, nullptr, nullptr) == 0) {
             ++drawCalls_;
-            execute(frame_, base, n);
+            execute(frame_, moving_);
             return;
         }
         log::print("cannot copy the frame cache: %s", SDL_GetError());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,10 +18,11 @@ class SdlTexture;
 // A frame's triangles are collected first and drawn at endFrame; consecutive triangles with the same
 // texture, blend mode and clip go out as one draw call.
 //
-// With the frame cache on, what does not change from frame to frame is not drawn again: the longest
-// run of draw calls at the start of the frame that matches the frame before is kept as a picture in
-// a target texture and copied in as the frame's base, and a frame equal to the one on screen is not
-// drawn or presented at all. Copies are exact, so the pictures are the same as without the cache.
+// With the frame cache on, what does not change from frame to frame is not drawn again: draw calls
+// that have stayed the same for a few frames are kept as a picture in a target texture, which is
+// copied in as the frame's base before the calls that change. A call only goes into the picture when
+// it touches no pixel of a changing call drawn before it, so moving it ahead changes no pixel; a
+// frame equal to the one on screen is not drawn or presented at all.
 class SdlRenderer : public Renderer {
 public:
     // Draws through an existing renderer of a window (not owned).
@@ -103,6 +105,12 @@ private:
         BlendMode blend = BlendMode::Alpha;
         Clip clip;
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        // Output pixels it may touch: [x0, x1) × [y0, y1).
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // Frames it has been drawn unchanged.
+        uint32_t age = 0;
+        // Hash of what it draws, to find it again in another frame.
+        uint64_t hash = 0;
     };
     // What a frame was drawn from: how it starts and its commands.
     struct Frame {
@@ -125,14 +133,23 @@ private:
     void executeClear(const Frame& f);
     // Draws commands [from, to) of a frame to the current target, batching what can go together.
     void execute(const Frame& f, std::size_t from, std::size_t to);
+    // Draws the listed commands of a frame in that order.
+    void execute(const Frame& f, const std::vector<uint32_t>& order);
     // Sends one batch of commands [from, to) as one draw call.
     void drawBatch(const Frame& f, std::size_t from, std::size_t to);
+    // Counts how long each command of the frame has been drawn unchanged, from the frame on screen.
+    void ageCommands();
+    // Splits the frame into the commands the cached picture may hold and the rest, in drawing order.
+    // Without admitNew only commands the cached picture was drawn from count as still.
+    void splitFrame(std::vector<uint32_t>& still, std::vector<uint32_t>& moving, bool admitNew);
+    // A hash of what a command draws.
+    static uint64_t contentHash(const Command& c, const SDL_Vertex* v, const int* idx);
     // Hands a clip (or none) to SDL.
     void applyClip(const Clip& c);
     // Draws the recorded frame: in full, or from the cached picture of its unchanged start.
     void executeFrame();
-    // Draws the first n commands of the current frame into the cache texture and keeps them.
-    bool buildCache(std::size_t n);
+    // Draws the listed commands of the current frame into the cache texture and keeps them.
+    bool buildCache(const std::vector<uint32_t>& still);
     // Drops the cached picture.
     void dropCache();
 
@@ -155,6 +172,12 @@ private:
     std::vector<Clip> clips_;
     // Scratch indices of one batch.
     std::vector<int> batchIdx_;
+    // Scratch lists of the frame split, and the coarse map of pixels that changing commands touch.
+    std::vector<uint32_t> still_, moving_;
+    std::vector<uint8_t> touched_;
+    uint32_t framesSinceBuild_ = 0;
+    std::unordered_map<uint64_t, uint32_t> ages_;
+    std::unordered_set<uint64_t> cachedHashes_;
 
     // The frame cache: the picture of the first commands of a frame, and those commands.
     bool cacheEnabled_ = false;
