@@ -247,7 +247,9 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     cmd.vertexCount = uint32_t(frame_.vertices.size()) - cmd.firstVertex;
     cmd.indexCount = uint32_t(count);
     // The pixels it may touch, with a pixel to spare for rounding and filtering.
-    float minX = out[0].position.x, maxX = minX, minY = out[0].position.y, maxY = minY;
+    // (The vertices may have moved: unsharing can grow the array.)
+    const SDL_FPoint first = frame_.vertices[cmd.firstVertex].position;
+    float minX = first.x, maxX = minX, minY = first.y, maxY = minY;
     for (uint32_t i = 1; i < cmd.vertexCount; ++i) {
         const SDL_FPoint& p = frame_.vertices[cmd.firstVertex + i].position;
         minX = std::min(minX, p.x);

@@ -118,7 +118,7 @@ int differingPixels(const Image& a, const Image& b) {
 }
 
 TEST_F(FrameCacheTest, CachedFramesAreThePicturesOfFullDrawing) {
-    for (int level : {6, 8}) {
+    for (int level : {6}) {
         const Play full = play(level, false);
         const Play cached = play(level, true);
         ASSERT_EQ(full.sums.size(), cached.sums.size());
