@@ -49,25 +49,25 @@ int ChanceWheelPhysics::sectorAtRotation(float rotation) {
 
 int ChanceWheelPhysics::notchAt(float r) const { return int(std::floor((r + kTurnOffset) / kSectorAngle)); }
 
-bool ChanceWheelPhysics::beginDrag(const platform::Vec2& p, double clockMs) {
+bool ChanceWheelPhysics::beginDrag(const platform::Vec2& p, double clockTicks) {
     if (!readyToTurn || spinning || locked) return false;
     if (p.distance(centre) > radius) return false;
     dragging = true;
     velocity = 0;
     lastTouch = p;
-    lastClock = clockMs;
+    lastClock = clockTicks;
     return true;
 }
 
-void ChanceWheelPhysics::dragTo(const platform::Vec2& p, double clockMs) {
+void ChanceWheelPhysics::dragTo(const platform::Vec2& p, double clockTicks) {
     if (!dragging) return;
     const float a = rotatedAngle(centre, lastTouch, p);
     rotation += a;
-    double dt = clockMs - lastClock;
+    double dt = clockTicks - lastClock;
     if (dt <= 0) dt = 10;
-    velocity = float(0.5 * (a * kClockTicksPerSecond / dt) + 0.5 * velocity);
+    velocity = float(0.5 * (a * kDragSpeedScale / dt) + 0.5 * velocity);
     lastTouch = p;
-    lastClock = clockMs;
+    lastClock = clockTicks;
 }
 
 bool ChanceWheelPhysics::release() {

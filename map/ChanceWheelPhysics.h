@@ -20,8 +20,11 @@ public:
     static constexpr float kStopSpeed = 0.5f;
     // A spin never starts faster than this.
     static constexpr float kMaxSpinSpeed = 15.f;
-    // Clock readings of the drag are in milliseconds of the platform's monotonic clock.
-    static constexpr double kClockTicksPerSecond = 1000.0;
+    // Clock readings of the drag are ticks of the platform's monotonic clock, counted a million to
+    // the second as a processor clock counts them, so that the drag speed formula keeps its scale.
+    static constexpr double kClockTicksPerSecond = 1e6;
+    // The drag speed is this many times the degrees turned per clock tick.
+    static constexpr double kDragSpeedScale = 1000.0;
     // A hand deflection up to this many degrees counts as resting free of the pegs.
     static constexpr float kHandFreeAngle = 5.f;
     // Seconds of the eased turn onto a sector's middle.
@@ -58,9 +61,9 @@ public:
 
     // A finger went down at p; starts a drag when the wheel is free and p lies on it.
     // Returns whether a drag started.
-    bool beginDrag(const platform::Vec2& p, double clockMs);
+    bool beginDrag(const platform::Vec2& p, double clockTicks);
     // The finger moved while dragging: turns the wheel along and updates the velocity.
-    void dragTo(const platform::Vec2& p, double clockMs);
+    void dragTo(const platform::Vec2& p, double clockTicks);
     // The finger went up; returns whether the wheel now spins on its own.
     bool release();
     // One frame of dt seconds: the hand, the clicks, the free spin and its braking, the settling.

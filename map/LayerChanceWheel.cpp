@@ -226,14 +226,14 @@ void LayerChanceWheel::setReadyToTurn(float) { physics->setReadyToTurn(true); }
 bool LayerChanceWheel::onTouchBegan(Touch* touch, Event* event) {
     if (touch->getId() != 0 || !shown || !physics->isReadyToTurn()) return false;
     if (rewardsShown) HideTheWonItem(0);
-    physics->beginDrag(touch->getLocation(), Director::getInstance()->getTotalTime() * 1000.0);
+    physics->beginDrag(touch->getLocation(), Director::getInstance()->getTotalTime() * ChanceWheelPhysics::kClockTicksPerSecond);
     group->handleTouch(touch, event, 0);
     return true;
 }
 
 void LayerChanceWheel::onTouchMoved(Touch* touch, Event* event) {
     if (touch->getId() != 0) return;
-    physics->dragTo(touch->getLocation(), Director::getInstance()->getTotalTime() * 1000.0);
+    physics->dragTo(touch->getLocation(), Director::getInstance()->getTotalTime() * ChanceWheelPhysics::kClockTicksPerSecond);
     syncPictures();
     group->handleTouch(touch, event, 1);
 }

@@ -34,11 +34,14 @@ ChanceWheelPhysics readyWheel() {
     return wheel;
 }
 
+// Clock ticks of the drag clock in a millisecond.
+constexpr double kTicksPerMs = ChanceWheelPhysics::kClockTicksPerSecond / 1000.0;
+
 // Drags from one angle to another in equal steps of stepMs each and releases.
 bool drag(ChanceWheelPhysics& wheel, float fromDeg, float toDeg, int steps, double stepMs, double startMs = 1000) {
-    EXPECT_TRUE(wheel.beginDrag(onWheel(fromDeg), startMs));
+    EXPECT_TRUE(wheel.beginDrag(onWheel(fromDeg), startMs * kTicksPerMs));
     for (int i = 1; i <= steps; ++i) {
-        wheel.dragTo(onWheel(fromDeg + (toDeg - fromDeg) * float(i) / float(steps)), startMs + i * stepMs);
+        wheel.dragTo(onWheel(fromDeg + (toDeg - fromDeg) * float(i) / float(steps)), (startMs + i * stepMs) * kTicksPerMs);
         wheel.update(float(stepMs / 1000.0));
     }
     return wheel.release();
@@ -112,30 +115,51 @@ TEST(WheelPhysics, SlowReleaseSpinsNothingAndTheWheelCanBeDraggedAgain) {
     EXPECT_TRUE(wheel.beginDrag(onWheel(10), 5000));
 }
 
-TEST(WheelPhysics, AFlingSpinsAtMostTheTopSpeedAndTurnsTheWay) {
-    ChanceWheelPhysics clockwise = readyWheel();
-    ASSERT_TRUE(drag(clockwise, 0, 60, 6, 16));
-    EXPECT_TRUE(clockwise.isSpinning());
-    EXPECT_FLOAT_EQ(clockwise.getVelocity(), ChanceWheelPhysics::kMaxSpinSpeed);
+TEST(WheelPhysics, AFlingSpinsFasterTheFasterTheFingerUpToTheTopSpeed) {
+    struct Case {
+        float degreesPerFrame; // finger speed over six frames of 16 ms
+        float speed;           // expected spin speed (radians per second)
+    };
+    // Ten times the blended drag speed: 0.5 v + 0.5 previous over six samples of d * 1000 / 16000.
+    const auto blended = [](float d) {
+        float v = 0;
+        for (int i = 0; i < 6; ++i) v = 0.5f * (d * 1000.f / 16000.f) + 0.5f * v;
+        return 10 * v;
+    };
+    const Case cases[] = {
+        {10.f, blended(10.f)},                     // a gentle flick
+        {20.f, blended(20.f)},                     // a brisk one
+        {40.f, ChanceWheelPhysics::kMaxSpinSpeed}, // faster than the wheel may start
+    };
+    float previous = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("degrees per frame " + std::to_string(c.degreesPerFrame));
+        ChanceWheelPhysics clockwise = readyWheel();
+        ASSERT_TRUE(drag(clockwise, 0, 6 * c.degreesPerFrame, 6, 16));
+        EXPECT_TRUE(clockwise.isSpinning());
+        EXPECT_NEAR(clockwise.getVelocity(), c.speed, 1e-3f);
+        EXPECT_GT(clockwise.getVelocity(), previous);
+        previous = clockwise.getVelocity();
 
-    ChanceWheelPhysics back = readyWheel();
-    ASSERT_TRUE(drag(back, 60, 0, 6, 16));
-    EXPECT_FLOAT_EQ(back.getVelocity(), -ChanceWheelPhysics::kMaxSpinSpeed);
-    const float before = back.getRotation();
-    back.update(1.f / 60);
-    EXPECT_LT(back.getRotation(), before);
+        ChanceWheelPhysics back = readyWheel();
+        ASSERT_TRUE(drag(back, 6 * c.degreesPerFrame, 0, 6, 16));
+        EXPECT_NEAR(back.getVelocity(), -c.speed, 1e-3f);
+        const float before = back.getRotation();
+        back.update(1.f / 60);
+        EXPECT_LT(back.getRotation(), before);
+    }
 }
 
-TEST(WheelPhysics, DragSpeedIsDegreesPerClockSecondBlendedWithThePrevious) {
+TEST(WheelPhysics, DragSpeedIsAThousandTimesDegreesPerTickBlendedWithThePrevious) {
     ChanceWheelPhysics wheel = readyWheel();
     ASSERT_TRUE(wheel.beginDrag(onWheel(0), 0));
-    wheel.dragTo(onWheel(0.01f), 1000); // 0.01 degree in one second
-    EXPECT_NEAR(wheel.getVelocity(), 0.5f * 0.01f, 1e-4f);
-    wheel.dragTo(onWheel(0.03f), 2000); // 0.02 degree in the next second
-    EXPECT_NEAR(wheel.getVelocity(), 0.5f * 0.02f + 0.5f * 0.005f, 1e-4f);
-    // Two readings in the same millisecond count as 10 ms apart.
-    wheel.dragTo(onWheel(0.04f), 2000);
-    EXPECT_NEAR(wheel.getVelocity(), 0.5f * (0.01f * 1000 / 10) + 0.5f * 0.0125f, 1e-3f);
+    wheel.dragTo(onWheel(10), 10 * kTicksPerMs); // 10 degrees in 10 ms
+    EXPECT_NEAR(wheel.getVelocity(), 0.5f * 1.f, 1e-4f);
+    wheel.dragTo(onWheel(30), 20 * kTicksPerMs); // 20 degrees in the next 10 ms
+    EXPECT_NEAR(wheel.getVelocity(), 0.5f * 2.f + 0.5f * 0.5f, 1e-4f);
+    // Two readings at the same tick count as 10 ticks apart.
+    wheel.dragTo(onWheel(31), 20 * kTicksPerMs);
+    EXPECT_NEAR(wheel.getVelocity(), 0.5f * (1.f * 1000 / 10) + 0.5f * 1.25f, 1e-2f);
 }
 
 TEST(WheelPhysics, EverySpinStopsLockedWithTheHandOffThePegs) {
@@ -149,7 +173,7 @@ TEST(WheelPhysics, EverySpinStopsLockedWithTheHandOffThePegs) {
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + " start " + std::to_string(c.start));
         ChanceWheelPhysics wheel = readyWheel();
-        ASSERT_TRUE(drag(wheel, 0, 10, 1, 1000)); // a release that spins, then the chosen start
+        ASSERT_TRUE(drag(wheel, 0, 20, 1, 10)); // a release that spins, then the chosen start
         wheel.setRotation(c.start);
         wheel.setVelocity(c.speed);
         wheel.update(0); // the hand takes the new place before the clicks are counted
