@@ -338,7 +338,12 @@ int GameKernel::getRowAndColumnForLocation(const Vec2& point) const {
     return ::getRowAndColumnForLocation(currentGeometry(), state_.columns, state_.rows, point);
 }
 
-int GameKernel::currentScore() const { return dashboard_ ? dashboard_->getCurrentScore() : 0; }
+static_assert(GameKernel::kMaxScore == Dashboard::kMaxScore, "the dashboard shows the kernel's score");
+
+void GameKernel::addScore(int points, float delay) {
+    state_.score = std::min(state_.score + points, kMaxScore);
+    if (dashboard_) dashboard_->UpdateScore(points, delay);
+}
 
 std::vector<int> GameKernel::lockedCells() const {
     std::vector<int> keys;

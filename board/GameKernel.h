@@ -257,8 +257,12 @@ public:
     bool isStuckWithoutMove() const { return state_.stuck; }
     // The parent of the pieces.
     platform::Node* getPiecesParent() const { return piecesParent_; }
-    // The current score (the dashboard's).
-    int currentScore() const;
+    // Highest score a level can reach.
+    static constexpr int kMaxScore = 999900;
+    // The current score.
+    int currentScore() const { return state_.score; }
+    // Adds points to the score (up to kMaxScore); the dashboard counts up to it after delay.
+    void addScore(int points, float delay);
     // Cell keys of locked bubbles, in row-then-column order.
     std::vector<int> lockedCells() const;
 
@@ -328,6 +332,8 @@ public:
         platform::Vec2 touchStart;
         platform::PointerKind touchPointer = platform::PointerKind::Finger;
         int shuffles = 0;
+        // The level's score (the dashboard counts up to it).
+        int score = 0;
         // Lock levels of the cells of a board override, applied when their first bubble drops in.
         std::vector<int> startLocks;
 

@@ -90,17 +90,19 @@ void GameKernel::RemoveBubbles() {
         if (!wasLocked) ++n;
     }
 
+    // The cell code holds a tile's passes left; its piece only shows them.
     for (int tileKey : w.tiles) {
         const int r = cell::keyRow(tileKey), c = cell::keyColumn(tileKey);
+        const int code = cellAt(r, c);
         auto* tile = dynamic_cast<ColorTile*>(GetBubbleFromMatrix(r, c));
-        if (!tile) continue;
-        tile->ActivateTile(false);
-        if (tile->getNumberOfMovesLeft() < 2) {
-            tile->finishAndExplode();
+        if (tile) tile->ActivateTile(false);
+        if (cell::colorTilePasses(code) < 2) {
+            if (tile) tile->finishAndExplode();
             cellRef(r, c) = cell::kEmpty;
             pieceRef(r, c) = nullptr;
         } else {
-            tile->reduceNumberOfMoves();
+            cellRef(r, c) = cell::colorTileCode(cell::colorTilePasses(code) - 1, cell::colorTileColor(code));
+            if (tile) tile->reduceNumberOfMoves();
         }
     }
 
@@ -116,7 +118,7 @@ void GameKernel::RemoveBubbles() {
 
 void GameKernel::onBubblesRemoved(float) {
     log::print("On bubblesremoved in action");
-    if (dashboard_) dashboard_->UpdateScore(state_.moveScore, 0.15f);
+    addScore(state_.moveScore, 0.15f);
     if (!state_.bonusPhase) state_.movesLeft = state_.movesLeft - 1;
     if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
 }
@@ -249,7 +251,7 @@ float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
     }
     default: break;
     }
-    if (dashboard_) dashboard_->UpdateScore(CalculateScore(s, 0), R);
+    addScore(CalculateScore(s, 0), R);
     return R;
 }
 

@@ -380,9 +380,6 @@ platform::Vec2 GameScene::movesCounterPosition() const {
 
 platform::Vec2 GameScene::cellPosition(int row, int column) const { return kernel_->getPositionForCell(row, column); }
 
-int GameScene::currentScore() const {
-    Dashboard* dash = kernel_ ? kernel_->getDashboadrdNode() : nullptr;
-    return dash ? dash->getCurrentScore() : 0;
-}
+int GameScene::currentScore() const { return kernel_ ? kernel_->currentScore() : 0; }
 
 void GameScene::giveKernelMoves(int moves) { kernel_->addExtraMoves(moves); }

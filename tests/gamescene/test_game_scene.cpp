@@ -208,7 +208,7 @@ TEST_F(GameSceneTest, MouseSelectsTheBubbleDrawnUnderItAndAFingerTheOneAbove) {
 TEST_F(GameSceneTest, AfterTheWinTouchesAreIgnoredAndTheKernelIsGone) {
     start(0);
     GameKernel* kernel = GameKernel::getInstance();
-    kernel->getDashboadrdNode()->UpdateScore(1234, 0);
+    kernel->addScore(1234, 0);
     game->EndGameWithWin(0);
     EXPECT_TRUE(game->isLevelEnded());
     EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived(), 1234);

@@ -1,6 +1,7 @@
 // The recorded games of tests/kernel/baseline replayed through fizzlemoor-sim: same seed and same touches
 // give the same boards, scores, moves, goals and frame counts. A time bomb's code may differ in its
-// timer only (the recorded boards kept the starting timer); processor time is never compared.
+// timer and a colour tile's in its passes only (the recorded boards kept the starting counts, which
+// lived in the pieces); processor time is never compared.
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,19 @@ std::vector<std::string> runSim(const std::vector<std::string>& args, int& statu
     return lines;
 }
 
-// A line as compared: time bombs reduced to their kind, processor time dropped.
+// A line as compared: time bombs reduced to their kind, tiles to their colour, processor time dropped.
 json comparable(const std::string& line) {
     json j = json::parse(line);
     j.erase("cpuMsPerGame");
     if (j.contains("matrix"))
         for (json& row : j["matrix"])
-            for (json& cell : row)
-                if (cell::isTimeBomb(cell.get<int>())) cell = cell::kTimeBomb;
+            for (json& value : row) {
+                const int code = value.get<int>();
+                if (cell::isColorTile(code))
+                    value = cell::colorTileCode(1, cell::colorTileColor(code));
+                else if (cell::isTimeBomb(code))
+                    value = cell::kTimeBomb;
+            }
     return j;
 }
 
@@ -94,13 +100,15 @@ TEST(Baseline, EveryRecordedGamePlaysTheSame) {
     }
 }
 
-// A bomb's kind is all the comparison keeps of its code, and only of a bomb.
-TEST(Baseline, OnlyTimeBombTimersAreIgnored) {
+// A bomb's kind and a tile's colour are all the comparison keeps of their codes.
+TEST(Baseline, OnlyTimeBombTimersAndTilePassesAreIgnored) {
     const json a = comparable(R"({"matrix":[[7014,1]],"score":5})");
     EXPECT_EQ(a, comparable(R"({"matrix":[[3014,1]],"score":5})"));
     EXPECT_NE(a, comparable(R"({"matrix":[[7014,2]],"score":5})"));
     EXPECT_NE(a, comparable(R"({"matrix":[[7014,1]],"score":6})"));
     EXPECT_NE(comparable(R"({"matrix":[[1004]]})"), comparable(R"({"matrix":[[2004]]})"));
+    EXPECT_EQ(comparable(R"({"matrix":[[30302]]})"), comparable(R"({"matrix":[[10302]]})"));
+    EXPECT_NE(comparable(R"({"matrix":[[30302]]})"), comparable(R"({"matrix":[[30303]]})"));
 }
 
 } // namespace

@@ -97,22 +97,32 @@ struct Monkey : KernelTest {
                 ASSERT_NE(piece, nullptr);
                 ++occupied;
                 EXPECT_EQ(piece->getParent(), kernel->getPiecesParent());
+                // The piece shows what the board holds: type and colour, a bomb's count, a tile's passes.
                 if (cell::isBubble(code)) {
                     auto* b = dynamic_cast<BubbleObject*>(piece);
                     ASSERT_NE(b, nullptr);
                     EXPECT_EQ(b->getBubbleType(), cell::bubbleTypeOfCode(code));
+                    EXPECT_EQ(b->getBubbleColor(), cell::bubbleColor(code));
                     EXPECT_FALSE(b->isBeingRemoved());
                 } else if (cell::isPearl(code)) {
                     EXPECT_NE(dynamic_cast<PearlObject*>(piece), nullptr);
                 } else if (cell::isTimeBomb(code)) {
-                    EXPECT_NE(dynamic_cast<TimeBombObject*>(piece), nullptr);
+                    auto* bomb = dynamic_cast<TimeBombObject*>(piece);
+                    ASSERT_NE(bomb, nullptr);
+                    EXPECT_EQ(bomb->getNumberOfMoves(), cell::timeBombTimer(code));
                 } else if (cell::isColorTile(code)) {
-                    EXPECT_NE(dynamic_cast<ColorTile*>(piece), nullptr);
+                    auto* tile = dynamic_cast<ColorTile*>(piece);
+                    ASSERT_NE(tile, nullptr);
+                    EXPECT_EQ(tile->getTileColor(), cell::colorTileColor(code));
+                    EXPECT_EQ(tile->getNumberOfMovesLeft(), cell::colorTilePasses(code));
                 } else {
                     ADD_FAILURE() << "unknown code";
                 }
             }
         EXPECT_EQ(int(kernel->getPiecesParent()->getChildrenCount()), occupied);
+        // The dashboard shows the kernel's score and pearl count once it has counted up.
+        ASSERT_NE(kernel->getDashboadrdNode(), nullptr);
+        EXPECT_EQ(kernel->getDashboadrdNode()->getCurrentScore(), kernel->currentScore());
     }
 
     // One random action: swipes, taps, diagonals, touches outside, touches during the chain, a

@@ -193,7 +193,7 @@ TEST_F(KernelTest, TileWithThreePassesShowsTwo) {
     auto* tile = dynamic_cast<ColorTile*>(kernel->GetBubbleFromMatrix(4, 2));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->getNumberOfMovesLeft(), 2);
-    EXPECT_EQ(code(4, 2), 30302); // the code keeps the count it was created with
+    EXPECT_EQ(code(4, 2), 20302); // the code counts the passes down with the tile
     EXPECT_EQ(score(), 300);
 }
 
