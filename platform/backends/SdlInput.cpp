@@ -60,9 +60,11 @@ Vec2 SdlInput::fingerToWorld(float nx, float ny) const {
 int SdlInput::fingerId(SDL_FingerID f) {
     auto it = fingers_.find(f);
     if (it != fingers_.end()) return it->second;
-    int id = 1;
+    // The smallest id no finger and no held mouse button uses, so the first finger on a touch
+    // screen is touch 0, the one the game plays with.
+    int id = 0;
     for (bool taken = true; taken; ++id) {
-        taken = false;
+        taken = (id == 0 && leftDown_) || (id == 1 && rightDown_);
         for (auto& [k, v] : fingers_)
             if (v == id) taken = true;
         if (!taken) break;

@@ -116,16 +116,25 @@ TEST_F(SdlInputTest, TheLeftButtonIsFingerZeroInWorldPointsOfTheScaledWindow) {
     EXPECT_EQ(windowEvents, std::vector<WindowPresence::Event>{WindowPresence::Event::PointerDown});
 }
 
-TEST_F(SdlInputTest, FingersGetSmallIdsFromOneAndFreedIdsAreReused) {
+TEST_F(SdlInputTest, FingersGetSmallIdsFromZeroAndFreedIdsAreReused) {
     SdlInput input = make();
     input.handle(finger(SDL_FINGERDOWN, 9001, 0.5f, 0.5f));
     input.handle(finger(SDL_FINGERDOWN, 42, 0.25f, 0.75f));
     input.handle(finger(SDL_FINGERMOTION, 9001, 0.5f, 0.25f));
     input.handle(finger(SDL_FINGERUP, 9001, 0.5f, 0.25f));
     input.handle(finger(SDL_FINGERDOWN, 77, 1.0f, 0.0f));
-    EXPECT_EQ(log, (std::vector<std::string>{"began1@270,480", "began2@135,240", "moved1@270,720", "ended1@270,720",
-                                             "began1@540,960"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"began0@270,480", "began1@135,240", "moved0@270,720", "ended0@270,720",
+                                             "began0@540,960"}));
     EXPECT_EQ(windowEvents.size(), 3u); // each finger down is a press
+}
+
+TEST_F(SdlInputTest, AFingerTakesNoIdAHeldMouseButtonUses) {
+    SdlInput input = make();
+    input.handle(button(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_BUTTON_LEFT));
+    input.handle(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+    input.handle(button(SDL_MOUSEBUTTONUP, 135, 240, SDL_BUTTON_LEFT));
+    input.handle(finger(SDL_FINGERDOWN, 6, 0.25f, 0.75f));
+    EXPECT_EQ(log, (std::vector<std::string>{"began0m@270,480", "began1@270,480", "ended0m@270,480", "began0@135,240"}));
 }
 
 TEST_F(SdlInputTest, TheRightButtonAddsAFingerMirroredAroundTheCentre) {
