@@ -64,7 +64,7 @@ public:
     LayerPlayWindow* getPlayWindow() const { return playWindow; }
     // Final score of the last finished level.
     void setLastScoreAchieved(int score) { lastScoreAchieved = score; }
-    int getLastScoreAchived() const { return lastScoreAchieved; }
+    int getLastScoreAchieved() const { return lastScoreAchieved; }
     // Goals reached in the current level, as decimal flags (1 score, 10 pearls, 100 match, 1000 tiles).
     void setAchievedGoals(int goals) { achievedGoals = goals; }
     // One "0" or "1" per goal row of the current level: whether that goal was reached.

@@ -55,7 +55,7 @@ void setEverythingOff(GameScene* game) {
     for (int i = 1; i <= 8; ++i) game->TransformTouchToSpecialBubble(i, (i * 3) % 8 + 1, i % 4 + 1);
     game->MatchColorRegionExplode_ParticleEffect(2, kernel->getPositionForCell(4, 4));
     game->sendInGameNote(4);
-    kernel->getDashboadrdNode()->UpdateScore(50000, 0);
+    kernel->getDashboardNode()->UpdateScore(50000, 0);
 }
 
 // Builds the game screen of a level and runs it until the board takes input.

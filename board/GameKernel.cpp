@@ -148,7 +148,7 @@ void GameKernel::initGameKernel() {
     LoadLevelInfo();
     DrawDashBoard();
     DrawBackgroundTiles();
-    DrawGamePiceseParentNode();
+    DrawGamePiecesParentNode();
     FindBottomCells();
     DrawBackgroundImage();
     pieces_.assign(std::size_t(state_.rows * state_.columns), nullptr);
@@ -224,7 +224,7 @@ void GameKernel::DrawBackgroundTiles() {
     holder->runAction(Sequence::create(DelayTime::create(0.6f), EaseBackOut::create(MoveTo::create(0.5f, Vec2(0, 0)))));
 }
 
-void GameKernel::DrawGamePiceseParentNode() {
+void GameKernel::DrawGamePiecesParentNode() {
     // The pieces are clipped at the board's top edge: new bubbles fall in from above the board
     // without being drawn over its frame or the dashboard (a little room is left for the top row's
     // bounces and swells).
@@ -581,7 +581,7 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
     if (state_.userSpecialRequest) {
         if (distance <= 1.4f * tileWidth) {
-            convertBubbleToSpecialBubbleByUserResquest();
+            convertBubbleToSpecialBubbleByUserRequest();
             completedUserSpecialBubbleRequest();
         } else {
             cancelUserSpecialBubbleRequest();

@@ -95,7 +95,7 @@ public:
     // Creates the board background on the scene; it slides up into place.
     void DrawBackgroundTiles();
     // Creates the parent node of the pieces.
-    void DrawGamePiceseParentNode();
+    void DrawGamePiecesParentNode();
     // Finds the bottom cell of every column.
     void FindBottomCells();
     // Puts the level's background picture behind the board.
@@ -143,7 +143,7 @@ public:
     void onUserAsksAddingSpecialBubble(int type);
     void cancelUserSpecialBubbleRequest();
     void completedUserSpecialBubbleRequest();
-    void convertBubbleToSpecialBubbleByUserResquest();
+    void convertBubbleToSpecialBubbleByUserRequest();
     void activateUserAddedSpecialBubble(float dt);
 
     // ---- gravity, refill and items
@@ -187,7 +187,7 @@ public:
     // The tutorial has ended.
     void cancelCurrentMovesTutorial();
     // The board is settled: input opens again.
-    void getReadyToRecieveTouchEvent(float dt = 0);
+    void getReadyToReceiveTouchEvent(float dt = 0);
 
     // ---- move search, hints and shuffle
     void SuggestNextMoveOrShuffle();
@@ -214,7 +214,7 @@ public:
     platform::Vec2 getPositionForCell(int row, int column) const;
     // Cell key under a point, or 0.
     int getRowAndColumnForLocation(const platform::Vec2& point) const;
-    Dashboard* getDashboadrdNode() const { return dashboard_; }
+    Dashboard* getDashboardNode() const { return dashboard_; }
     int getAchievedStars() const { return state_.achievedStars; }
     void setAchievedStar(int stars) { state_.achievedStars = stars; }
     int getNumberOfAllowedTouchesLeft() const { return state_.movesLeft; }

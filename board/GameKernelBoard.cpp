@@ -278,7 +278,7 @@ void GameKernel::FillTheMatrix(float) {
 }
 
 float GameKernel::DropNewBubble(int color, int row, int column) {
-    const int multiplier = repository_ ? repository_->getScoreMultiplyer(color) : 1;
+    const int multiplier = repository_ ? repository_->getScoreMultiplier(color) : 1;
     BubbleObject* b = BubbleObject::create(color, multiplier);
     if (!b) {
         pieceRef(row, column) = nullptr;

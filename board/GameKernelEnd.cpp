@@ -69,7 +69,7 @@ void GameKernel::CheckForGameEnd(float) {
     }
     log::print("Achieved Goals:%d", goals);
     GameManager::getInstance()->setAchievedGoals(goals);
-    if (!state_.gameOver && !state_.bonusPhase) getReadyToRecieveTouchEvent(0);
+    if (!state_.gameOver && !state_.bonusPhase) getReadyToReceiveTouchEvent(0);
 }
 
 void GameKernel::FinishTheGameWithWin(bool won) {
@@ -173,12 +173,12 @@ void GameKernel::addExtraMoves(int moves) {
     state_.movesLeft += moves;
     if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
     for (int& v : state_.delayedPearls) v += moves;
-    after(0.7f, "getReadyToRecieveTouchEvent", &GameKernel::getReadyToRecieveTouchEvent);
+    after(0.7f, "getReadyToReceiveTouchEvent", &GameKernel::getReadyToReceiveTouchEvent);
 }
 
 // ------------------------------------------------------------------ back to input
 
-void GameKernel::getReadyToRecieveTouchEvent(float) {
+void GameKernel::getReadyToReceiveTouchEvent(float) {
     state_.bombsTicked = false;
     state_.actionInProcess = false;
     state_.pearlAdded = false;
@@ -401,7 +401,7 @@ void GameKernel::shuffleTheCurrentCombination(float) {
 
     sceneNote(5);
     after(1.2f, "CheckColorMatchRegions", &GameKernel::CheckColorMatchRegions);
-    after(2.f, "getReadyToRecieveTouchEvent", &GameKernel::getReadyToRecieveTouchEvent);
+    after(2.f, "getReadyToReceiveTouchEvent", &GameKernel::getReadyToReceiveTouchEvent);
 }
 
 void GameKernel::BubblesSwitchPlaces(std::vector<int>& movable, int i, int j) {

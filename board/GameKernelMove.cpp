@@ -40,7 +40,7 @@ float GameKernel::RemoveOrUnlockBubble(int row, int column, float delay) {
 
 int GameKernel::CalculateScore(int count, int color) const {
     if (color == 0) return count * 100;
-    const int multiplier = repository_ ? repository_->getScoreMultiplyer(color) : 1;
+    const int multiplier = repository_ ? repository_->getScoreMultiplier(color) : 1;
     return count * multiplier * 100;
 }
 
@@ -214,7 +214,7 @@ float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
         if (!b) return;
         if (!b->isBubbleLocked()) {
             const int color = cellAt(r, c) % 1000;
-            const int mult = repository_ ? repository_->getScoreMultiplyer(color) : 1;
+            const int mult = repository_ ? repository_->getScoreMultiplier(color) : 1;
             if (activeScene_) activeScene_->ShowFlyingScore(mult * 100, b->getPosition(), color, t);
             s += mult;
         }
@@ -323,7 +323,7 @@ void GameKernel::completedUserSpecialBubbleRequest() {
     if (shopHooks_.onSpecialCompleted) shopHooks_.onSpecialCompleted();
 }
 
-void GameKernel::convertBubbleToSpecialBubbleByUserResquest() {
+void GameKernel::convertBubbleToSpecialBubbleByUserRequest() {
     const int key = touchedKey();
     const int r = cell::keyRow(key), c = cell::keyColumn(key);
     if (!key || !inside(r, c)) return;

@@ -102,7 +102,7 @@ bool LevelsRepository::buildLevel(std::vector<int>& matrix) {
     return buildLateLevels(matrix);
 }
 
-int LevelsRepository::getScoreMultiplyer(int color) const {
+int LevelsRepository::getScoreMultiplier(int color) const {
     if (!cell::isColor(color) || scoreMultipliers.size() < std::size_t(color)) return 0;
     return scoreMultipliers[std::size_t(color - 1)];
 }

@@ -81,7 +81,7 @@ public:
     std::vector<int> getTargetColorRegions() const { return targetColorRegions; }
 
     // Score multiplier of colour 1..4; 0 for any other value.
-    int getScoreMultiplyer(int color) const;
+    int getScoreMultiplier(int color) const;
 
     // Number of colour-match target regions.
     int getNumberOfTargetColorRegions() const { return int(targetColorRegions.size()); }

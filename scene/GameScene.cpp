@@ -374,7 +374,7 @@ const char* GameScene::musicForLevel(int levelIndex) {
 }
 
 platform::Vec2 GameScene::movesCounterPosition() const {
-    Dashboard* dash = kernel_ ? kernel_->getDashboadrdNode() : nullptr;
+    Dashboard* dash = kernel_ ? kernel_->getDashboardNode() : nullptr;
     return dash ? dash->getTouchCounterPosition() : platform::Vec2(0.84f * visibleWidth_, visibleHeight_);
 }
 

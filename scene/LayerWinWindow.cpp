@@ -201,7 +201,7 @@ void LayerWinWindow::showTheWindow() {
     if (level_ < unlocked) shareButton_->setVisible(false);
     const int starsBefore = level_ < unlocked ? LevelEndParts::starsForScore(level_, me->getScoreForLevel(level_)) : 0;
     me->onWin();
-    int score = gm->getLastScoreAchived();
+    int score = gm->getLastScoreAchieved();
     const int starsNow = LevelEndParts::starsForScore(level_, score);
     platform::log::print("newStarsAchieved=%d    oldStars=%d", starsNow, starsBefore);
     starsGained_ = std::max(0, starsNow - starsBefore);
@@ -363,7 +363,7 @@ void LayerWinWindow::postStatusNowAndGoToMap() {
     const GameManager* gm = GameManager::getInstance();
     leaveThen([this] { GoToNextLevel(0); }, "win.next");
     SocialManager::getInstance()->postOnFacebook("I just won Level " + std::to_string(level_ + 1) +
-                                                 " with a high score of " + std::to_string(gm->getLastScoreAchived()) +
+                                                 " with a high score of " + std::to_string(gm->getLastScoreAchieved()) +
                                                  "! Can you beat me? I don't think so!");
 }
 

@@ -70,7 +70,7 @@ Vec2 PiecesObject::boardCellCentre(int row, int column) {
 
 Dashboard* PiecesObject::boardDashboard() {
     if (hasOverride) return boardOverride.dashboard;
-    return GameKernel::getInstance()->getDashboadrdNode();
+    return GameKernel::getInstance()->getDashboardNode();
 }
 
 GameScene* PiecesObject::boardScene() { return GameManager::getInstance()->getGameScenePointer(); }

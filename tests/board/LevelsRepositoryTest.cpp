@@ -242,7 +242,7 @@ TEST(LevelsCatalogue, EveryLevelHasTheTableValues) {
         EXPECT_EQ(e.weights[0] + e.weights[1] + e.weights[2] + e.weights[3], r->getWeightSum());
         EXPECT_EQ(e.multipliers, r->getScoreMultipliers());
         for (int color = 1; color <= 4; ++color) {
-            EXPECT_EQ(e.multipliers[std::size_t(color - 1)], r->getScoreMultiplyer(color));
+            EXPECT_EQ(e.multipliers[std::size_t(color - 1)], r->getScoreMultiplier(color));
         }
         EXPECT_EQ(e.pearlPlan, r->getPearlAddedDuringGame());
         EXPECT_EQ(std::size_t(e.pearlSpots), r->getPriorityPlacesForAddingPearls().size());
@@ -560,14 +560,14 @@ TEST(LevelsCatalogue, EdgeCasesOfTheTable) {
     EXPECT_EQ((std::vector<int>{1, 1, 1, 2}), repo()->getColorWeights());
 
     generate(59);
-    EXPECT_EQ(0, repo()->getScoreMultiplyer(1));
+    EXPECT_EQ(0, repo()->getScoreMultiplier(1));
     EXPECT_EQ(132, repo()->getWeightSum());
 
     generate(100);
     EXPECT_EQ(100, repo()->getLevelEndConditionOpts()[0]);
     EXPECT_EQ((std::vector<int>{1000, 2000, 2500}), repo()->getScoreLevelsForStars());
 
-    for (int color : {0, 5, 13, -1}) EXPECT_EQ(0, repo()->getScoreMultiplyer(color)) << color;
+    for (int color : {0, 5, 13, -1}) EXPECT_EQ(0, repo()->getScoreMultiplier(color)) << color;
 }
 
 TEST(LevelsCatalogue, StarScoresOfAnyLevel) {

@@ -65,7 +65,7 @@ TEST_F(GameSceneTest, ChildrenAndTagsOfAPlainAndAPearlLevel) {
         EXPECT_NE(dynamic_cast<LayerBackGround*>(holder->getChildren()[0]), nullptr);
         EXPECT_EQ(holder->getPosition(), platform::Vec2(0, 0));  // slid into place
 
-        Dashboard* dash = kernel->getDashboadrdNode();
+        Dashboard* dash = kernel->getDashboardNode();
         ASSERT_NE(dash, nullptr);
         EXPECT_EQ(dash->getParent(), game);
         EXPECT_EQ(dash->getLocalZOrder(), 4);
@@ -211,7 +211,7 @@ TEST_F(GameSceneTest, AfterTheWinTouchesAreIgnoredAndTheKernelIsGone) {
     kernel->addScore(1234, 0);
     game->EndGameWithWin(0);
     EXPECT_TRUE(game->isLevelEnded());
-    EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived(), 1234);
+    EXPECT_EQ(GameManager::getInstance()->getLastScoreAchieved(), 1234);
     EXPECT_EQ(game->getChildByTag(GameScene::kKernelTag), nullptr);
     EXPECT_FALSE(kernel->isRunning());
     auto* touch = new platform::Touch(0, kernel->getPositionForCell(2, 2), 960);
@@ -231,7 +231,7 @@ TEST_F(GameSceneTest, LosingStoresMinusOneAndSaysOhNo) {
     const double t = now();
     game->EndGameWithLose();
     EXPECT_TRUE(game->isLevelEnded());
-    EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived(), -1);
+    EXPECT_EQ(GameManager::getInstance()->getLastScoreAchieved(), -1);
     EXPECT_EQ(game->getChildByTag(GameScene::kKernelTag), nullptr);
     advance(1.5f);
     const std::vector<double> v = effectTimes("Sounds/vocals/vocal_oh_no.mp3");
@@ -251,7 +251,7 @@ TEST_F(GameSceneTest, OutOfMovesVoiceOnlyFromLevelIndexEight) {
         EXPECT_NE(log.find("Out of moves"), std::string::npos);
         // Without moves to buy on the first levels, the level is lost at once.
         EXPECT_EQ(game->isLevelEnded(), level < 8);
-        EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived() == -1, level < 8);
+        EXPECT_EQ(GameManager::getInstance()->getLastScoreAchieved() == -1, level < 8);
         advance(1.2f);
         const std::vector<double> v = effectTimes("Sounds/vocals/vocal_a_o.mp3");
         if (level >= 8) {
@@ -332,7 +332,7 @@ TEST_F(GameSceneTest, CometFliesFromTheMovesCounterIntoTheCell) {
     auto* streak = dynamic_cast<platform::MotionStreak*>(game->getChildren().back());
     ASSERT_NE(streak, nullptr);
     EXPECT_EQ(streak->getLocalZOrder(), 14);
-    const platform::Vec2 from = kernel->getDashboadrdNode()->getTouchCounterPosition();
+    const platform::Vec2 from = kernel->getDashboardNode()->getTouchCounterPosition();
     EXPECT_NEAR(streak->getHeadPosition().x, from.x, 0.5f);
     EXPECT_NEAR(streak->getHeadPosition().y, from.y, 0.5f);
     advance(0.52f);
@@ -357,7 +357,7 @@ TEST_F(GameSceneTest, BurstsAndExtraMoves) {
     const std::string log = platform::log::stopCapture();
     EXPECT_NE(log.find("No matching color found for the region matching clear particle effect"), std::string::npos);
     EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), moves + 5);
-    EXPECT_EQ(kernel->getDashboadrdNode()->getMovesLabel()->getString(), std::to_string(moves + 5) + " x");
+    EXPECT_EQ(kernel->getDashboardNode()->getMovesLabel()->getString(), std::to_string(moves + 5) + " x");
     int bursts = 0;
     for (platform::Node* c : game->getChildren())
         if (c->getLocalZOrder() == 10 && dynamic_cast<platform::ParticleSystem*>(c)) ++bursts;

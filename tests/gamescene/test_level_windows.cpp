@@ -144,7 +144,7 @@ TEST_F(LevelWindowsTest, EndGameCloseAndBackKeyLoseTheLevel) {
         if (way == 1) tap(buttonAt(outOfMove, LayerOutOfMove::kClose));
         if (way == 2) backKey();
         EXPECT_TRUE(game->isLevelEnded()) << way;
-        EXPECT_EQ(GameManager::getInstance()->getLastScoreAchived(), -1) << way;
+        EXPECT_EQ(GameManager::getInstance()->getLastScoreAchieved(), -1) << way;
         EXPECT_FALSE(outOfMove->isWindowShown()) << way;
         EXPECT_FALSE(quit->isWindowShown()) << way;
         EXPECT_EQ(balance(), 400) << way;

@@ -121,8 +121,8 @@ struct Monkey : KernelTest {
             }
         EXPECT_EQ(int(kernel->getPiecesParent()->getChildrenCount()), occupied);
         // The dashboard shows the kernel's score and pearl count once it has counted up.
-        ASSERT_NE(kernel->getDashboadrdNode(), nullptr);
-        EXPECT_EQ(kernel->getDashboadrdNode()->getCurrentScore(), kernel->currentScore());
+        ASSERT_NE(kernel->getDashboardNode(), nullptr);
+        EXPECT_EQ(kernel->getDashboardNode()->getCurrentScore(), kernel->currentScore());
     }
 
     // One random action: swipes, taps, diagonals, touches outside, touches during the chain, a

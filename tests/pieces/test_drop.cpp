@@ -153,7 +153,7 @@ TEST_F(DropTest, WithoutAnOverrideThePiecesUseTheKernelsLayout) {
         const Vec2 p = PiecesObject::boardCellCentre(key / 100, key % 100);
         EXPECT_EQ(p, kernel->getPositionForCell(key / 100, key % 100)) << key;
     }
-    EXPECT_EQ(PiecesObject::boardDashboard(), kernel->getDashboadrdNode());
+    EXPECT_EQ(PiecesObject::boardDashboard(), kernel->getDashboardNode());
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(InGameTest, APoppedBubblesCreatureAndBurstGoToTheGameScene) {
     ASSERT_NE(b, nullptr);
     RefPtr<Node> hold(b);
     RefPtr<Sprite> creature(b->getCreature());
-    const Vec2 counter = kernel->getDashboadrdNode()->getScoreCounterLabelPosition();
+    const Vec2 counter = kernel->getDashboardNode()->getScoreCounterLabelPosition();
     const int burstsBefore = bursts();
     const float d = b->RemoveBubble(0.4f);
     advance(d - 0.05f + kFrame);
