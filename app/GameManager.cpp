@@ -275,10 +275,13 @@ void GameManager::updatePlayersInfo(const Player* user, const std::vector<Player
     if (user) {
         if (!mainUser) mainUser = std::make_unique<Player>();
         mainUser->copyDataFrom(user);
+        // The network's record of the user is the truth from now on.
+        mainUserIsFresh = false;
     }
     friends.clear();
     std::set<std::string> added;
     for (const Player* f : newFriends) {
+        if (friends.size() >= kMaxFriends) break;
         if (!f || !added.insert(f->getID()).second) continue;
         auto copy = std::make_unique<Player>();
         copy->copyDataFrom(f);
@@ -366,4 +369,7 @@ void GameManager::resetForTests() {
     lastScoreAchieved = 0;
     achievedGoals = 0;
     gameScenePointer = nullptr;
+    lastSaveStored = true;
+    mainUserIsFresh = false;
+    saveFailureReported = false;
 }

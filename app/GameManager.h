@@ -101,6 +101,10 @@ public:
 
     // Writes the whole state to the settings store and flushes it.
     void saveData();
+    // False when the last save did not reach the disk (true before the first save).
+    bool isLastSaveStored() const { return lastSaveStored; }
+    // Most friends kept in the list; later ones are dropped when loading or syncing.
+    static constexpr std::size_t kMaxFriends = 500;
     // Rebuilds the main user, the friends and the sound and ads settings from the store.
     void loadLocalData();
     // Splits a stored ID list ("a*b*") into its IDs; text after the last "*" is not an ID.
@@ -138,4 +142,9 @@ private:
     int lastScoreAchieved = 0;
     int achievedGoals = 0;
     GameScene* gameScenePointer = nullptr;
+    // The saved state's bookkeeping: whether the last save reached the disk, whether the main
+    // user is a fresh record nothing was loaded into, and whether a failing save was reported.
+    bool lastSaveStored = true;
+    bool mainUserIsFresh = false;
+    bool saveFailureReported = false;
 };

@@ -1,6 +1,7 @@
 // Saving and loading the game's state through the settings store.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "app/GameManager.h"
@@ -41,6 +42,34 @@ constexpr int kMaxStoredMoves = 10000;
 // A stored time that is not a number at all counts as "never".
 double finiteOrZero(double t) { return std::isfinite(t) ? t : 0; }
 
+// The main user of a first run: ID "-1", called "Me", with full lives.
+std::unique_ptr<Player> freshMainUser() {
+    auto user = std::make_unique<Player>();
+    user->setID("-1");
+    user->setPlayerName("Me", "Me");
+    user->updateLives();
+    return user;
+}
+
+// True when the store holds progress of a player: its level, scores or coins.
+bool holdsProgressOf(platform::KeyValueStore* store, const std::string& id) {
+    for (const char* key : {KEY_MAX_LEVEL_REACHED_PLAYER, KEY_SCORES_PLAYER, KEY_EARNED_COINS_PLAYER, KEY_USED_COINS_PLAYER})
+        if (store->hasKey(key + id)) return true;
+    return false;
+}
+
+// The main user's ID when the ID list names nobody but the user's own keys are still there: the
+// text of a list that lost its "*", else the first run's "-1"; "" when no such keys exist.
+std::string findMainUserOfDamagedList(platform::KeyValueStore* store, const std::string& stored) {
+    std::vector<std::string> candidates;
+    const std::string first = stored.substr(0, stored.find('*'));
+    if (!first.empty()) candidates.push_back(first);
+    candidates.push_back("-1");
+    for (const std::string& id : candidates)
+        if (holdsProgressOf(store, id)) return id;
+    return "";
+}
+
 } // namespace
 
 std::vector<std::string> GameManager::splitPlayerIDs(const std::string& stored) {
@@ -66,6 +95,19 @@ void GameManager::saveData() {
     platform::KeyValueStore* store = platform::KeyValueStore::getInstance();
     if (!store) {
         platform::log::print("__ SAVING DATA FAILED: the settings store cannot be opened");
+        lastSaveStored = false;
+        return;
+    }
+    if (mainUserIsFresh && holdsProgressOf(store, mainUser->getID())) {
+        // Progress stored after this run loaded (another copy of the game) is not replaced by a
+        // record that never saw it.
+        platform::log::print("__ SAVING DATA SKIPPED: the store holds progress of player %s that this run did not load",
+                             mainUser->getID().c_str());
+        if (!saveFailureReported)
+            std::fprintf(stderr, "saved state %s: not saving, since it holds progress this run did not load\n",
+                         store->getPath().c_str());
+        saveFailureReported = true;
+        lastSaveStored = false;
         return;
     }
     SoundManager* sound = SoundManager::getInstance();
@@ -102,22 +144,30 @@ void GameManager::saveData() {
     store->setIntegerForKey(KEY_USED_COINS_PLAYER + id, me->usedCoins);
     store->setBoolForKey(KEY_HAS_RATED_PLAYER + id, me->hasRated);
 
-    if (store->flush())
+    lastSaveStored = store->flush();
+    if (lastSaveStored) {
         platform::log::print("__ SAVING DATA DONE");
-    else
-        platform::log::print("__ SAVING DATA FAILED: the settings store could not be written (%s)",
-                             store->getPath().c_str());
+        mainUserIsFresh = false;
+        saveFailureReported = false;
+        return;
+    }
+    platform::log::print("__ SAVING DATA FAILED: the settings store could not be written (%s: %s)",
+                         store->getPath().c_str(), store->getLastError().c_str());
+    // A store that could not be written from the start was reported when it was opened.
+    if (store->getAccess() == platform::KeyValueStore::Access::ReadWrite && !saveFailureReported)
+        std::fprintf(stderr, "saved state %s: saving failed (%s); the progress stays in memory for the next save\n",
+                     store->getPath().c_str(), store->getLastError().c_str());
+    saveFailureReported = true;
 }
 
 void GameManager::loadLocalData() {
     platform::KeyValueStore* store = platform::KeyValueStore::getInstance();
     friends.clear();
+    mainUserIsFresh = false;
     if (!store) {
         platform::log::print("__ Loading: the settings store cannot be opened, starting with a new player");
-        mainUser = std::make_unique<Player>();
-        mainUser->setID("-1");
-        mainUser->setPlayerName("Me", "Me");
-        mainUser->updateLives();
+        mainUser = freshMainUser();
+        mainUserIsFresh = true;
         return;
     }
     setIsGameSocial(store->getBoolForKey(KEY_GAME_IS_SOCIAL, false));
@@ -140,11 +190,22 @@ void GameManager::loadLocalData() {
         platform::log::print("__ Loading: passed over %d empty or repeated IDs", int(stringIDs.size() - ids.size()));
 
     if (ids.empty()) {
-        mainUser = std::make_unique<Player>();
-        mainUser->setID("-1");
-        mainUser->setPlayerName("Me", "Me");
-        mainUser->updateLives();
-        return;
+        const std::string orphan = findMainUserOfDamagedList(store, stored);
+        if (orphan.empty()) {
+            mainUser = freshMainUser();
+            mainUserIsFresh = true;
+            return;
+        }
+        // A damaged list must not cost the progress kept under the main user's own keys.
+        platform::log::print("__ Loading: the ID list names no player; loading the main user's keys under ID %s",
+                             orphan.c_str());
+        std::fprintf(stderr, "saved state %s: the list of players was damaged; restored the progress of player %s\n",
+                     store->getPath().c_str(), orphan.c_str());
+        ids.push_back(orphan);
+    }
+    if (ids.size() > 1 + kMaxFriends) {
+        platform::log::print("__ Loading: %d friends stored; keeping the first %d", int(ids.size() - 1), int(kMaxFriends));
+        ids.resize(1 + kMaxFriends);
     }
 
     for (std::size_t i = 0; i < ids.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -125,6 +126,104 @@ std::string asString(const Value& v) {
     return std::get<std::string>(v);
 }
 
+// ---------------------------------------------------------------- injected faults
+
+KeyValueStore::Fault& activeFault() {
+    static KeyValueStore::Fault fault = KeyValueStore::Fault::None;
+    return fault;
+}
+
+constexpr const char* kFaultVfsName = "fizz-fault";
+
+// A file of the fault layer: its own header, then the real file of the default layer.
+struct FaultFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_file* realFile(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+
+int faultClose(sqlite3_file* f) {
+    sqlite3_file* r = realFile(f);
+    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+}
+int faultRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+    return realFile(f)->pMethods->xRead(realFile(f), buf, n, off);
+}
+int faultWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    if (activeFault() == KeyValueStore::Fault::FailingWrites) return SQLITE_FULL;
+    return realFile(f)->pMethods->xWrite(realFile(f), buf, n, off);
+}
+int faultTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (activeFault() == KeyValueStore::Fault::FailingWrites) return SQLITE_IOERR_TRUNCATE;
+    return realFile(f)->pMethods->xTruncate(realFile(f), size);
+}
+int faultSync(sqlite3_file* f, int flags) { return realFile(f)->pMethods->xSync(realFile(f), flags); }
+int faultFileSize(sqlite3_file* f, sqlite3_int64* size) { return realFile(f)->pMethods->xFileSize(realFile(f), size); }
+int faultLock(sqlite3_file* f, int level) { return realFile(f)->pMethods->xLock(realFile(f), level); }
+int faultUnlock(sqlite3_file* f, int level) { return realFile(f)->pMethods->xUnlock(realFile(f), level); }
+int faultCheckReservedLock(sqlite3_file* f, int* out) {
+    return realFile(f)->pMethods->xCheckReservedLock(realFile(f), out);
+}
+int faultFileControl(sqlite3_file* f, int op, void* arg) {
+    return realFile(f)->pMethods->xFileControl(realFile(f), op, arg);
+}
+int faultSectorSize(sqlite3_file* f) { return realFile(f)->pMethods->xSectorSize(realFile(f)); }
+int faultDeviceCharacteristics(sqlite3_file* f) {
+    return realFile(f)->pMethods->xDeviceCharacteristics(realFile(f));
+}
+int faultShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    return realFile(f)->pMethods->xShmMap(realFile(f), region, size, extend, out);
+}
+int faultShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return realFile(f)->pMethods->xShmLock(realFile(f), offset, n, flags);
+}
+void faultShmBarrier(sqlite3_file* f) { realFile(f)->pMethods->xShmBarrier(realFile(f)); }
+int faultShmUnmap(sqlite3_file* f, int deleteFlag) { return realFile(f)->pMethods->xShmUnmap(realFile(f), deleteFlag); }
+
+const sqlite3_io_methods kFaultMethods = {
+    2, faultClose, faultRead, faultWrite, faultTruncate, faultSync, faultFileSize, faultLock, faultUnlock,
+    faultCheckReservedLock, faultFileControl, faultSectorSize, faultDeviceCharacteristics, faultShmMap, faultShmLock,
+    faultShmBarrier, faultShmUnmap, nullptr, nullptr,
+};
+
+int faultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    auto* ff = reinterpret_cast<FaultFile*>(file);
+    ff->base.pMethods = nullptr;
+    ff->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(FaultFile));
+    ff->real->pMethods = nullptr;
+    if (activeFault() == KeyValueStore::Fault::ReadOnlyFile && (flags & SQLITE_OPEN_READWRITE)) {
+        // As the default layer does when the permissions forbid writing: the database opens for
+        // reading only, and its logs cannot be created.
+        if (!(flags & SQLITE_OPEN_MAIN_DB)) return SQLITE_CANTOPEN;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
+    const int rc = real->xOpen(real, name, ff->real, flags, outFlags);
+    if (rc == SQLITE_OK && ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
+    return rc;
+}
+
+// The fault layer over the default one, registered on first use.
+void registerFaultVfs() {
+    static sqlite3_vfs vfs = [] {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs v = *real;
+        v.iVersion = std::min(real->iVersion, 3);
+        v.szOsFile = int(sizeof(FaultFile)) + real->szOsFile;
+        v.pNext = nullptr;
+        v.zName = kFaultVfsName;
+        v.pAppData = real;
+        v.xOpen = faultOpen;
+        return v;
+    }();
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    (void)registered;
+}
+
+// The layer stores open their files through: the default one, or the fault layer in tests.
+const char* vfsName() { return activeFault() == KeyValueStore::Fault::None ? nullptr : kFaultVfsName; }
+
 // A prepared statement that finalizes itself.
 class Statement {
 public:
@@ -157,9 +256,10 @@ public:
     explicit SqliteKeyValueStore(std::string path) : path_(std::move(path)) {}
     ~SqliteKeyValueStore() override { close(); }
 
-    // Opens the file and checks it; Damaged when it is not a sound database.
+    // Opens the file for writing and checks it; Damaged when it is not a sound database, Failed
+    // when it cannot be opened for writing.
     OpenResult tryOpen(std::string& why) {
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfsName());
         if (rc != SQLITE_OK) {
             why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             close();
@@ -167,7 +267,68 @@ public:
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
-        // The integrity check reads every page, so a truncated or overwritten file shows up here.
+        // A file the permissions let us read but not write opens silently for reading only.
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            why = "the file is read-only";
+            close();
+            return OpenResult::Failed;
+        }
+        if (OpenResult r = checkIntegrity(why); r != OpenResult::Ok) return r;
+        // Write-ahead log with full syncs: a commit is on disk when flush returns, and a crash
+        // at any moment leaves the last committed state.
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"}) {
+            Statement st(db_, sql);
+            if (!st.ok()) return failOpen(st.prepareResult(), why);
+            int step;
+            while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+            }
+            if (step != SQLITE_DONE) return failOpen(step, why);
+        }
+        access_ = Access::ReadWrite;
+        return OpenResult::Ok;
+    }
+
+    // Opens the file for reading only, changing nothing in it or beside it when it can; Failed
+    // when it cannot be read, Damaged when it is not a sound database.
+    OpenResult tryOpenReadOnly(std::string& why) {
+        // Without write access to the folder the log's index cannot be made; a file opened as
+        // unchanging needs none.
+        const std::string immutable = "file:" + uriPath(path_) + "?immutable=1";
+        for (const std::string& name : {path_, immutable}) {
+            const int flags = SQLITE_OPEN_READONLY | (name == immutable ? SQLITE_OPEN_URI : 0);
+            int rc = sqlite3_open_v2(name.c_str(), &db_, flags, vfsName());
+            if (rc != SQLITE_OK) {
+                why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+                close();
+                if (isDamageCode(rc)) return OpenResult::Damaged;
+                continue;
+            }
+            sqlite3_extended_result_codes(db_, 1);
+            OpenResult r = checkIntegrity(why);
+            if (r == OpenResult::Damaged) return r;
+            if (r != OpenResult::Ok) continue;
+            Statement table(db_, "SELECT 1 FROM kv LIMIT 1");
+            if (!table.ok()) {
+                // A file without the table holds nothing to read.
+                why = sqlite3_errmsg(db_);
+                close();
+                return OpenResult::Failed;
+            }
+            access_ = Access::ReadOnly;
+            return OpenResult::Ok;
+        }
+        return OpenResult::Failed;
+    }
+
+    // A store with no file: values live in memory until the process ends.
+    void becomeMemoryOnly() {
+        close();
+        access_ = Access::MemoryOnly;
+    }
+
+    // The integrity check reads every page, so a truncated or overwritten file shows up here.
+    OpenResult checkIntegrity(std::string& why) {
         {
             Statement check(db_, "PRAGMA quick_check");
             if (!check.ok()) return failOpen(check.prepareResult(), why);
@@ -180,17 +341,6 @@ public:
                     close();
                     return OpenResult::Damaged;
                 }
-            }
-            if (step != SQLITE_DONE) return failOpen(step, why);
-        }
-        // Write-ahead log with full syncs: a commit is on disk when flush returns, and a crash
-        // at any moment leaves the last committed state.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"}) {
-            Statement s(db_, sql);
-            if (!s.ok()) return failOpen(s.prepareResult(), why);
-            int step;
-            while ((step = sqlite3_step(s.get())) == SQLITE_ROW) {
             }
             if (step != SQLITE_DONE) return failOpen(step, why);
         }
@@ -228,7 +378,11 @@ public:
 
     bool flush() override {
         if (pending_.empty()) return true;
-        if (!db_ || !exec("BEGIN IMMEDIATE")) return false;
+        if (access_ != Access::ReadWrite || !db_) {
+            lastError_ = access_ == Access::ReadOnly ? "the file can only be read" : "no file could be opened";
+            return false;
+        }
+        if (!exec("BEGIN IMMEDIATE")) return false;
         bool ok = true;
         {
             Statement put(db_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
@@ -242,10 +396,14 @@ public:
                 if (it->second) bindValue(s, *it->second);
                 ok = sqlite3_step(s) == SQLITE_DONE;
             }
-            if (!ok) log::print("KeyValueStore: writing %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+            if (!ok) {
+                lastError_ = sqlite3_errmsg(db_);
+                log::print("KeyValueStore: writing %s failed: %s", path_.c_str(), lastError_.c_str());
+            }
         }
         if (ok && exec("COMMIT")) {
             pending_.clear();
+            lastError_.clear();
             return true;
         }
         exec("ROLLBACK");
@@ -253,6 +411,8 @@ public:
     }
 
     const std::string& getPath() const override { return path_; }
+    Access getAccess() const override { return access_; }
+    const std::string& getLastError() const override { return lastError_; }
 
 private:
     OpenResult failOpen(int rc, std::string& why) {
@@ -268,11 +428,27 @@ private:
         db_ = nullptr;
     }
 
+    // A path written for a file: URI (percent signs, question marks and hashes escaped).
+    static std::string uriPath(const std::string& path) {
+        std::string out;
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
     bool exec(const char* sql) {
         char* err = nullptr;
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
-            log::print("KeyValueStore: %s failed on %s: %s", sql, path_.c_str(), err ? err : sqlite3_errstr(rc));
+            lastError_ = err ? err : sqlite3_errstr(rc);
+            log::print("KeyValueStore: %s failed on %s: %s", sql, path_.c_str(), lastError_.c_str());
             sqlite3_free(err);
             return false;
         }
@@ -332,6 +508,8 @@ private:
     }
 
     std::string path_;
+    Access access_ = Access::MemoryOnly;
+    std::string lastError_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     // Values set since the last flush; nullopt marks a deletion.
@@ -366,38 +544,109 @@ std::unique_ptr<KeyValueStore>& instanceSlot() {
     return *instance;
 }
 
+// Names the plain reason when a file cannot be opened at all, where the database only says
+// "unable to open database file".
+std::string explainCannotOpen(const std::string& path, const std::string& why) {
+    std::error_code ec;
+    const fs::path p(path);
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
+    if (!fs::exists(folder, ec)) return folder.string() + " does not exist";
+    return why;
+}
+
 } // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, OpenReport* report) {
+    OpenReport local;
+    OpenReport& r = report ? *report : local;
+    r = OpenReport();
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto store = std::make_unique<SqliteKeyValueStore>(path);
         std::string why;
-        OpenResult r = store->tryOpen(why);
-        if (r == OpenResult::Ok) return store;
-        if (r == OpenResult::Failed || attempt > 0 || path == ":memory:") {
-            log::print("KeyValueStore: cannot open %s: %s", path.c_str(), why.c_str());
+        OpenResult result = store->tryOpen(why);
+        if (result == OpenResult::Ok) return store;
+        r.problem = result == OpenResult::Failed ? explainCannotOpen(path, why) : why;
+        if (result == OpenResult::Failed || attempt > 0 || path == ":memory:") {
+            log::print("KeyValueStore: cannot open %s for writing: %s", path.c_str(), why.c_str());
             return nullptr;
         }
         std::string movedTo;
         if (!moveAside(path, movedTo)) {
+            r.problem = why + "; it cannot be moved aside";
             log::print("KeyValueStore: %s is damaged (%s) and cannot be moved aside", path.c_str(), why.c_str());
             return nullptr;
         }
+        r.keptAs = movedTo;
         log::print("KeyValueStore: %s is not a usable database (%s); moved it to %s and started a fresh store",
                    path.c_str(), why.c_str(), movedTo.c_str());
     }
     return nullptr;
 }
 
+std::unique_ptr<KeyValueStore> KeyValueStore::openOrFallBack(const std::string& path, OpenReport& report) {
+    if (auto store = open(path, &report)) {
+        // A damaged file was kept aside and a fresh store started: that is still a usable store.
+        report.access = Access::ReadWrite;
+        if (report.keptAs.empty()) report.problem.clear();
+        return store;
+    }
+    auto store = std::make_unique<SqliteKeyValueStore>(path);
+    std::string why;
+    if (report.keptAs.empty() && store->tryOpenReadOnly(why) == OpenResult::Ok) {
+        report.access = Access::ReadOnly;
+        log::print("KeyValueStore: %s opened for reading only", path.c_str());
+        return store;
+    }
+    store->becomeMemoryOnly();
+    report.access = Access::MemoryOnly;
+    log::print("KeyValueStore: %s cannot be read either (%s); keeping settings in memory", path.c_str(), why.c_str());
+    return store;
+}
+
+std::string KeyValueStore::describe(const std::string& path, const OpenReport& report) {
+    switch (report.access) {
+    case Access::ReadWrite:
+        if (report.keptAs.empty()) return "";
+        return "saved state " + path + " was damaged (" + report.problem + "); kept it as " + report.keptAs +
+               " and started afresh";
+    case Access::ReadOnly:
+        return "saved state " + path + " cannot be written (" + report.problem +
+               "): progress is loaded, but nothing will be saved this run";
+    case Access::MemoryOnly:
+        return "saved state " + path + " cannot be opened (" + report.problem +
+               "): starting without saved progress, and nothing will be saved this run";
+    }
+    return "";
+}
+
+void KeyValueStore::setFaultForTests(Fault fault) {
+    if (fault != Fault::None) registerFaultVfs();
+    activeFault() = fault;
+}
+
+namespace {
+KeyValueStore::OpenReport& instanceReport() {
+    static auto* report = new KeyValueStore::OpenReport();
+    return *report;
+}
+} // namespace
+
 KeyValueStore* KeyValueStore::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) {
-        slot = open(FileUtils::getInstance()->getWritablePath() + "UserDefault.sqlite");
-        // Without a usable file the game still runs, keeping its settings in memory.
-        if (!slot) slot = open(":memory:");
+        const std::string path = FileUtils::getInstance()->getWritablePath() + "UserDefault.sqlite";
+        OpenReport& report = instanceReport();
+        slot = openOrFallBack(path, report);
+        // Without a usable file the game still runs, but the player is told.
+        const std::string line = describe(path, report);
+        if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     }
     return slot.get();
 }
+
+const KeyValueStore::OpenReport& KeyValueStore::getInstanceReport() { return instanceReport(); }
 
 void KeyValueStore::resetInstance() { instanceSlot().reset(); }
 
