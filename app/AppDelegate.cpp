@@ -65,3 +65,8 @@ void AppDelegate::applicationWillEnterForeground() {
     AdsManager::getInstance()->onAppResume();
     platform::Director::getInstance()->startAnimation();
 }
+
+int AppDelegate::applicationWillTerminate(bool inBackground) {
+    if (!inBackground) applicationDidEnterBackground();
+    return GameManager::getInstance()->isLastSaveStored() ? 0 : 1;
+}

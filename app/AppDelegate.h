@@ -11,4 +11,7 @@ public:
     void applicationDidEnterBackground() override;
     // Restarts the ads ticker and the frame loop; the music waits for the host's resume call.
     void applicationWillEnterForeground() override;
+    // Quitting ends the app's life: it saves as going to the background does, unless it is
+    // there already; the status is 1 when the progress did not reach the disk.
+    int applicationWillTerminate(bool inBackground) override;
 };

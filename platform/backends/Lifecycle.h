@@ -31,6 +31,11 @@ public:
             foreground();
     }
     bool inBackground() const { return inBackground_; }
+    // The end of the run, told to the application once; its exit status.
+    int terminate() {
+        log::print("quitting");
+        return app_.applicationWillTerminate(inBackground_);
+    }
 
 private:
     Application& app_;

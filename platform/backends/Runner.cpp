@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -32,6 +33,39 @@ RunOptions& options() {
     static RunOptions o;
     return o;
 }
+
+// The signal (SIGINT or SIGTERM) that asked the run to stop, 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { stopSignal = sig; }
+
+// Turns SIGINT and SIGTERM into a request to end the run cleanly, for as long as it lives; a
+// second signal of the same kind ends the process at once.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// The exit status of a run: the application's, or 128 + the signal that stopped it.
+int exitStatus(int appStatus) { return stopSignal ? 128 + int(stopSignal) : appStatus; }
 
 void deliver(const ScriptEvent& ev, Lifecycle& life) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
@@ -108,7 +142,7 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
     double now = 0;
     std::size_t next = 0;
     long long frame = 0;
-    while (!director->isEnded()) {
+    while (!director->isEnded() && !stopSignal) {
         while (next < events.size() && events[next].time <= now + 1e-9) deliver(events[next++], life);
         if (now >= limit - 1e-9) break;
         if (director->isAnimating())
@@ -121,8 +155,10 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
     int code = 0;
     if (!o.screenshot.empty() && !saveScreenshot(*renderer, o.screenshot)) code = 1;
     if (!o.dumpNodes.empty() && !dumpNodes(o.dumpNodes)) code = 1;
+    const int appCode = life.terminate();
+    if (code == 0) code = appCode;
     finish(app);
-    return code;
+    return exitStatus(code);
 }
 
 int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEvent>& events) {
@@ -164,7 +200,11 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         if (!o.screenshot.empty()) renderer.setKeepLastFrame(true);
         director->setRenderer(&renderer);
         Lifecycle life(app);
-        if (!app.applicationDidFinishLaunching()) director->end();
+        const bool launched = app.applicationDidFinishLaunching();
+        if (!launched) {
+            director->end();
+            code = 1;
+        }
         // Opening the window and its renderer may have hidden and shown it again; what counts is how
         // it stands now. Without focus it still starts in the foreground.
         SDL_PumpEvents();
@@ -187,7 +227,7 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         std::size_t next = 0;
         auto last = std::chrono::steady_clock::now();
         auto deadline = last;
-        while (!director->isEnded()) {
+        while (!director->isEnded() && !stopSignal) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT)
@@ -230,12 +270,16 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         }
         if (!o.screenshot.empty() && !saveScreenshot(renderer, o.screenshot)) code = 1;
         if (!o.dumpNodes.empty() && !dumpNodes(o.dumpNodes)) code = 1;
+        if (launched) {
+            const int appCode = life.terminate();
+            if (code == 0) code = appCode;
+        }
         finish(app);
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return code;
+    return exitStatus(code);
 }
 
 } // namespace
@@ -258,6 +302,7 @@ int runApplication(Application& app, const RunOptions& o) {
 
     std::vector<ScriptEvent> events;
     if (!loadScript(o, events)) return 2;
+    StopSignals signals;
     if (o.headless) {
         AudioEngine::useSilentEngine();
         return runHeadless(app, o, events);

@@ -12,6 +12,9 @@ public:
     virtual void applicationDidEnterBackground() {}
     // The app returns to the foreground.
     virtual void applicationWillEnterForeground() {}
+    // The run ends (window closed, the game quit, time limit, SIGINT or SIGTERM); inBackground
+    // tells whether the app was in the background then. Returns the process's exit status.
+    virtual int applicationWillTerminate(bool inBackground) { return 0; }
 };
 
 } // namespace platform
