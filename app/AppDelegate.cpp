@@ -67,6 +67,11 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 int AppDelegate::applicationWillTerminate(bool inBackground) {
-    if (!inBackground) applicationDidEnterBackground();
-    return GameManager::getInstance()->isLastSaveStored() ? 0 : 1;
+    GameManager* game = GameManager::getInstance();
+    // The game's own quit (the main menu's back key) saves in the frame that ends the run.
+    const long long frames = (long long)platform::Director::getInstance()->getTotalFrames();
+    const long long savedAt = game->getLastStoredSaveFrame();
+    const bool savedOnTheWayOut = game->isLastSaveStored() && savedAt >= 0 && frames - savedAt <= 1;
+    if (!inBackground && !savedOnTheWayOut) applicationDidEnterBackground();
+    return game->isLastSaveStored() ? 0 : 1;
 }

@@ -370,6 +370,7 @@ void GameManager::resetForTests() {
     achievedGoals = 0;
     gameScenePointer = nullptr;
     lastSaveStored = true;
+    lastStoredSaveFrame = -1;
     mainUserIsFresh = false;
     saveFailureReported = false;
 }

@@ -103,6 +103,8 @@ public:
     void saveData();
     // False when the last save did not reach the disk (true before the first save).
     bool isLastSaveStored() const { return lastSaveStored; }
+    // The director's frame count at the last save that reached the disk (-1 before any).
+    long long getLastStoredSaveFrame() const { return lastStoredSaveFrame; }
     // Most friends kept in the list; later ones are dropped when loading or syncing.
     static constexpr std::size_t kMaxFriends = 500;
     // Rebuilds the main user, the friends and the sound and ads settings from the store.
@@ -145,6 +147,7 @@ private:
     // The saved state's bookkeeping: whether the last save reached the disk, whether the main
     // user is a fresh record nothing was loaded into, and whether a failing save was reported.
     bool lastSaveStored = true;
+    long long lastStoredSaveFrame = -1;
     bool mainUserIsFresh = false;
     bool saveFailureReported = false;
 };

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "bridges/AdsManager.h"
 #include "bridges/SoundManager.h"
+#include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/services/KeyValueStore.h"
 
@@ -147,6 +148,7 @@ void GameManager::saveData() {
     lastSaveStored = store->flush();
     if (lastSaveStored) {
         platform::log::print("__ SAVING DATA DONE");
+        lastStoredSaveFrame = (long long)platform::Director::getInstance()->getTotalFrames();
         mainUserIsFresh = false;
         saveFailureReported = false;
         return;

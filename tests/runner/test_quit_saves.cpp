@@ -120,6 +120,23 @@ TEST(QuitSaves, AGameAlreadyInTheBackgroundIsNotSavedAgain) {
     EXPECT_EQ(storedIDs(dir.path / "data"), "-1*");
 }
 
+TEST(QuitSaves, TheMainMenusBackKeySavesOnceAndEndsTheRun) {
+    TempDir dir;
+    const fs::path script = dir.path / "s.txt";
+    // The loading screen leads to the main menu within a few seconds.
+    std::ofstream(script) << "5 back\n";
+    const fs::path err = dir.path / "err.txt";
+    EXPECT_EQ(waitGame(startGame({"--seconds", "30", "--script", script.string(), "--data-dir",
+                                  (dir.path / "data").string()},
+                                 err)),
+              0);
+    const std::string text = fileText(err);
+    EXPECT_EQ(count(text, "__ SAVING DATA DONE"), 1) << text.substr(0, 3000);
+    // The menu saved, then ended the run, which did not save again.
+    EXPECT_LT(text.find("__ SAVING DATA DONE"), text.find("quitting")) << text.substr(0, 3000);
+    EXPECT_EQ(storedIDs(dir.path / "data"), "-1*");
+}
+
 TEST(QuitSaves, SigintAndSigtermSaveAndEndWithTheSignalsStatus) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
