@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -42,7 +46,73 @@ bool adoptSurface(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>&
     return true;
 }
 
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t littleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+int bigEndian16(const uint8_t* p) { return int(p[0]) << 8 | p[1]; }
+int littleEndian16(const uint8_t* p) { return int(p[1]) << 8 | p[0]; }
+
+// The size of a JPEG from its first frame header.
+bool readJpegSize(const uint8_t* b, std::size_t n, int& w, int& h) {
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (b[i] != 0xFF) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // markers without a length
+            i += 2;
+            continue;
+        }
+        const std::size_t length = std::size_t(bigEndian16(b + i + 2));
+        if (length < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > n) return false;
+            h = bigEndian16(b + i + 5);
+            w = bigEndian16(b + i + 7);
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Image::readPictureSize(const uint8_t* b, std::size_t n, int& w, int& h, std::string& why) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 24 && std::memcmp(b, kPng, 8) == 0) {
+        if (std::memcmp(b + 12, "IHDR", 4) != 0) {
+            why = "a PNG file without its header chunk";
+            return false;
+        }
+        const uint32_t pw = bigEndian32(b + 16), ph = bigEndian32(b + 20);
+        w = int(std::min<uint32_t>(pw, 0x7FFFFFFF));
+        h = int(std::min<uint32_t>(ph, 0x7FFFFFFF));
+        return true;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        if (readJpegSize(b, n, w, h)) return true;
+        why = "a JPEG file without a frame header";
+        return false;
+    }
+    if (n >= 10 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) {
+        w = littleEndian16(b + 6);
+        h = littleEndian16(b + 8);
+        return true;
+    }
+    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+        const int32_t bw = int32_t(littleEndian32(b + 18)), bh = int32_t(littleEndian32(b + 22));
+        // A negative height means rows from the top; the smallest value has no positive twin.
+        w = bw == INT32_MIN ? INT32_MAX : std::abs(bw);
+        h = bh == INT32_MIN ? INT32_MAX : std::abs(bh);
+        return true;
+    }
+    why = "not a PNG, JPEG, GIF or BMP picture";
+    return false;
+}
 
 Image::Image(int width, int height, uint32_t rgba) : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
     data_.resize(std::size_t(width_) * std::size_t(height_) * 4);
@@ -51,21 +121,44 @@ Image::Image(int width, int height, uint32_t rgba) : width_(width > 0 ? width : 
 }
 
 bool Image::loadFile(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        log::print("cannot decode picture %s: %s", path.c_str(), IMG_GetError());
+    // The whole file is read first, so its header can be checked before anything is decoded.
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        log::print("cannot open picture %s", path.c_str());
         return false;
     }
-    return adoptSurface(s, width_, height_, data_);
+    uint8_t buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        bytes.insert(bytes.end(), buf, buf + n);
+        if (bytes.size() > kMaxFileBytes) break;
+    }
+    std::fclose(f);
+    if (bytes.size() > kMaxFileBytes) {
+        log::print("picture %s: the file is larger than %zu MB", path.c_str(), kMaxFileBytes >> 20);
+        return false;
+    }
+    return loadFromMemory(bytes.data(), bytes.size(), path);
 }
 
-bool Image::loadFromMemory(const uint8_t* bytes, std::size_t size) {
-    if (!bytes || size == 0) return false;
+bool Image::loadFromMemory(const uint8_t* bytes, std::size_t size, const std::string& name) {
+    if (!bytes || size == 0 || size > kMaxFileBytes) return false;
+    int w = 0, h = 0;
+    std::string why;
+    if (!readPictureSize(bytes, size, w, h, why)) {
+        log::print("picture %s: %s", name.c_str(), why.c_str());
+        return false;
+    }
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels) {
+        log::print("picture %s: its header says %d x %d pixels, more than a picture may have (%d on a side, %lld in all)",
+                   name.c_str(), w, h, kMaxSide, (long long)kMaxPixels);
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     if (!rw) return false;
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) {
-        log::print("cannot decode picture from memory: %s", IMG_GetError());
+        log::print("cannot decode picture %s: %s", name.c_str(), IMG_GetError());
         return false;
     }
     return adoptSurface(s, width_, height_, data_);

@@ -13,10 +13,18 @@ public:
     // An image of the given size filled with one colour.
     Image(int width, int height, uint32_t rgba = 0);
 
-    // Decodes a picture file (PNG, JPEG, ...); false on failure.
+    // Largest picture decoded: its sides and pixel count (64 MB of pixels), and its file size.
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 4096LL * 4096;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+    // Decodes a picture file (PNG, JPEG, GIF, BMP); false on failure, and for a picture whose
+    // header claims more than the bounds above, which is never decoded.
     bool loadFile(const std::string& path);
-    // Decodes a picture held in memory; false on failure.
-    bool loadFromMemory(const uint8_t* data, std::size_t size);
+    // Decodes a picture held in memory in the same way; name is what the log calls it.
+    bool loadFromMemory(const uint8_t* data, std::size_t size, const std::string& name = "in memory");
+    // Reads the width and height a picture's header claims; false (with why) for an unknown format.
+    static bool readPictureSize(const uint8_t* data, std::size_t size, int& width, int& height, std::string& why);
     // Writes the picture as a PNG file; false on failure.
     bool savePng(const std::string& path) const;
 

@@ -51,7 +51,7 @@ ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     if (!Node::init()) return false;
-    totalParticles_ = std::max(0, numberOfParticles);
+    totalParticles_ = std::clamp(numberOfParticles, 0, kMaxParticles);
     particles_.reserve(std::size_t(totalParticles_));
     active_ = true;
     elapsed_ = 0;
@@ -73,12 +73,21 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     const std::size_t slash = plistFile.find_last_of('/');
     const std::string dirname = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
+    const double asked = dict["maxParticles"].asDouble(0);
+    if (!(asked <= kMaxParticles))
+        log::print("particle description %s: maxParticles %g is more than %d; the emitter holds %d", plistFile.c_str(),
+                   asked, kMaxParticles, kMaxParticles);
     return initWithDictionary(dict, dirname);
 }
 
 bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dirname) {
-    auto num = [&d](const char* key, double def = 0) { return float(d[key].asDouble(def)); };
-    const int maxParticles = int(d["maxParticles"].asInt(0));
+    // Numbers of a file are bounded before they become floats, so no value is out of range.
+    auto num = [&d](const char* key, double def = 0) {
+        const double v = d[key].asDouble(def);
+        return std::isfinite(v) ? float(std::clamp(v, -1e9, 1e9)) : float(def);
+    };
+    const double asked = d["maxParticles"].asDouble(0);
+    const int maxParticles = asked >= 0 && asked <= kMaxParticles ? int(asked) : asked > 0 ? kMaxParticles : 0;
     if (!initWithTotalParticles(maxParticles)) return false;
 
     angle_ = num("angle");
@@ -175,7 +184,7 @@ void ParticleSystem::useBuiltinTexture() {
 }
 
 void ParticleSystem::setTotalParticles(int n) {
-    totalParticles_ = std::max(0, n);
+    totalParticles_ = std::clamp(n, 0, kMaxParticles);
     if (int(particles_.size()) > totalParticles_) particles_.resize(std::size_t(totalParticles_));
     particles_.reserve(std::size_t(totalParticles_));
 }

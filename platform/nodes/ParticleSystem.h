@@ -29,12 +29,15 @@ public:
     static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1;
     static constexpr float START_RADIUS_EQUAL_TO_END_RADIUS = -1;
 
+    // Most particles one emitter holds; a description asking for more gets this many.
+    static constexpr int kMaxParticles = 10000;
+
     // An emitter described by a particle description file; null when it cannot be read.
     static ParticleSystem* create(const std::string& plistFile);
     // An emitter with room for n particles and every other setting at its neutral default.
     static ParticleSystem* createWithTotalParticles(int numberOfParticles);
 
-    // Second phase of construction: room for n particles.
+    // Second phase of construction: room for n particles (0 to kMaxParticles).
     bool initWithTotalParticles(int numberOfParticles);
     // Second phase of construction from a description file.
     bool initWithFile(const std::string& plistFile);
@@ -68,7 +71,7 @@ public:
     // Particles born per second.
     void setEmissionRate(float r) { emissionRate_ = r; }
     float getEmissionRate() const { return emissionRate_; }
-    // Most particles alive at once.
+    // Most particles alive at once (0 to kMaxParticles).
     void setTotalParticles(int n);
     int getTotalParticles() const { return totalParticles_; }
     // Seconds each particle lives, with variance.

@@ -1,5 +1,6 @@
 #include "platform/services/Plist.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <tinyxml2.h>
@@ -37,7 +38,8 @@ long long PlistValue::asInt(long long def) const {
     switch (type_) {
     case Type::Bool: return b_ ? 1 : 0;
     case Type::Integer: return i_;
-    case Type::Real: return static_cast<long long>(d_);
+    // A real that no integer holds (1e30, nan) gives the default instead of an undefined value.
+    case Type::Real: return std::isfinite(d_) && d_ > -9.2e18 && d_ < 9.2e18 ? static_cast<long long>(d_) : def;
     case Type::String: return s_.empty() ? def : std::strtoll(s_.c_str(), nullptr, 10);
     default: return def;
     }

@@ -23,7 +23,8 @@ public:
 
     // Reads the value as a boolean ("true"/"1" strings count as true).
     bool asBool(bool def = false) const;
-    // Reads the value as an integer (reals are truncated, strings parsed).
+    // Reads the value as an integer (reals are truncated, strings parsed; a real beyond the
+    // integers' range gives def).
     long long asInt(long long def = 0) const;
     // Reads the value as a real (integers and strings converted).
     double asDouble(double def = 0) const;
