@@ -27,6 +27,9 @@ bool parseInteger(const std::string& text, long long& out) {
     return errno == 0 && end == text.c_str() + text.size();
 }
 
+// Largest distance from the origin, in points, a scripted touch may have.
+constexpr double kMaxScriptCoordinate = 1e6;
+
 // "86400" for the longest run, in the words of the error messages.
 std::string maxRunText() { return std::to_string(int(kMaxRunSeconds)); }
 
@@ -173,6 +176,10 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             }
             if (w.size() < 4 || w.size() > 5 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
                 return fail("expected '" + kind + " X Y [ID] [mouse]'");
+            // Points far beyond any screen would not even fit the touch's coordinates.
+            if (std::fabs(x) > kMaxScriptCoordinate || std::fabs(y) > kMaxScriptCoordinate)
+                return fail("location " + w[2] + " " + w[3] + " is beyond " + std::to_string(int(kMaxScriptCoordinate)) +
+                            " points");
             ev.location = Vec2(float(x), float(y));
             if (w.size() == 5) {
                 long long id = 0;

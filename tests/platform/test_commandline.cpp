@@ -146,6 +146,8 @@ TEST(Script, NulBytesAndEndlessTimesAreRefused) {
         {std::string("0.5 began 1 2\n1 back\0\n", 22), "line 2"},
         {"0.5 began 1 2\n1e9 back\n", "line 2"},
         {"86400.01 back\n", "line 1"},
+        {"0.5 began 270 4e80\n", "line 1"},
+        {"0.5 began 270 480\n0.6 moved -1e300 480\n", "line 2"},
     };
     for (const auto& [text, where] : bad) {
         std::vector<ScriptEvent> ev;
