@@ -71,3 +71,22 @@ function(fizz_web_tests)
     set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
   endforeach()
 endfunction()
+
+# The benchmarks in a page of their own (scripts/web-bench.sh), when FIZZ_WEB_BENCHMARK names the
+# prefix of a Google Benchmark built for the browser. The assets are packed at the native path the
+# benchmarks open.
+function(fizz_web_benchmarks)
+  set(FIZZ_WEB_BENCHMARK "" CACHE PATH "prefix of Google Benchmark built with emscripten (optional)")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  if(NOT FIZZ_WEB_BENCHMARK OR NOT sources)
+    return()
+  endif()
+  add_executable(fizz_bench ${sources})
+  set_target_properties(fizz_bench PROPERTIES SUFFIX .html)
+  target_include_directories(fizz_bench SYSTEM PRIVATE ${FIZZ_WEB_BENCHMARK}/include)
+  target_link_libraries(fizz_bench PRIVATE fizz_game ${FIZZ_WEB_BENCHMARK}/lib/libbenchmark.a)
+  target_compile_definitions(fizz_bench PRIVATE FIZZ_TEST_ASSETS_DIR="${FIZZ_WEB_ASSETS}")
+  target_link_options(fizz_bench PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0 -sEXIT_RUNTIME=1
+    "--shell-file=${FIZZ_WEB_DIR}/bench_shell.html" "--preload-file=${FIZZ_WEB_ASSETS}@${FIZZ_WEB_ASSETS}")
+endfunction()
+fizz_web_benchmarks()
