@@ -20,7 +20,8 @@ bool startSdlVideo();
 // window's events (and every press, which shows the window is in use) to the caller, who decides
 // about background and foreground. Shared by the desktop window and the browser.
 // The left mouse button is finger 0; the right button adds a second finger mirrored around the
-// screen centre (for pinching); the wheel zooms through a short pinch; real fingers get ids from 1.
+// screen centre (for pinching); the wheel zooms through a short pinch. Real fingers take the lowest
+// ids free of other fingers and held buttons, so on a touch screen the first finger is 0.
 class SdlInput {
 public:
     // Called with each window event and each press.

@@ -248,6 +248,33 @@ try {
     await context.close();
   }
 
+  // ---- a finger on a phone's touch screen plays like the mouse
+  {
+    const phone = { width: 390, height: 844 };
+    const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    const log = [];
+    const page = await open(context, `seed=${seed}&level=${level}&size=${design.width}x${design.height}&log=1`, log);
+    const cdp = await context.newCDPSession(page);
+    // The design area is letterboxed into the page: page points of a design pixel (y down).
+    const k = Math.min(phone.width / design.width, phone.height / design.height);
+    const at = ([x, y]) => ({ x: (phone.width - design.width * k) / 2 + x * k, y: (phone.height - design.height * k) / 2 + y * k });
+    let popped = false;
+    await page.waitForTimeout(2500);
+    for (let attempt = 0; attempt < 20 && !popped; attempt++) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(swipe.from)] });
+      for (let i = 1; i <= 6; i++) {
+        const p = at([swipe.from[0] + ((swipe.to[0] - swipe.from[0]) * i) / 6, swipe.from[1]]);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.waitForTimeout(300);
+      popped = log.some((l) => l.includes('On bubblesremoved in action'));
+      if (!popped) await page.waitForTimeout(500);
+    }
+    check(popped, 'a swipe of a finger pops bubbles');
+    await context.close();
+  }
+
   // ---- the canvas follows the page: a phone at pixel ratio 3, a desktop window, a resize
   for (const [name, viewport, ratio] of [['390x844', { width: 390, height: 844 }, 3], ['1280x800', { width: 1280, height: 800 }, 1]]) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: ratio > 1, isMobile: ratio > 1 });
