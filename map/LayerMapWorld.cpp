@@ -10,6 +10,7 @@
 #include "bridges/SoundManager.h"
 #include "map/LayerMapButtons.h"
 #include "map/LayerPlayWindow.h"
+#include "map/MapWaves.h"
 #include "map/Zoomable.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
@@ -205,14 +206,15 @@ void LayerMapWorld::buildStages() {
             uint8_t opacity;
         };
         const Wave waves[] = {{{0.2f * W, 0.2f * W}, -45, 6, 255}, {{0.8f * W, 0.8f * W}, 45, 4, 127}};
+        MapWaves* stageWaves = MapWaves::create();
+        stageWaves->setContentSize(Size(W, W));
+        clip->addChild(stageWaves);
         for (const Wave& w : waves) {
-            Sprite* wave = Sprite::create(wavePicture);
+            Sprite* wave = stageWaves->addWave(wavePicture, w.at);
             if (!wave) continue;
             wave->setScale(2.2f * W / wave->getContentSize().width);
-            wave->setPosition(w.at);
             wave->setOpacity(w.opacity);
             wave->runAction(RepeatForever::create(RotateBy::create(w.seconds, w.degrees)));
-            clip->addChild(wave);
         }
         if (s < kStageCount - 1) {
             if (Sprite* divider = Sprite::create(open ? "maps/newmap/divider2.png" : "maps/newmap/divider2_bw.png")) {
