@@ -58,7 +58,7 @@ void MapWaves::mix(const AffineTransform& world, const Color4B& color, int x0, i
     const Color4B down = childColor(color);
     // Each wave is laid over the ones before it as the renderer would blend it, with premultiplied
     // colour while mixing.
-    for (const Wave& wave : waves_) {
+    for (Wave& wave : waves_) {
         Sprite* s = wave.sprite;
         if (!s->isVisible()) continue;
         const uint32_t alpha = uint32_t(s->getOpacity()) * down.a / 255;
@@ -75,27 +75,57 @@ void MapWaves::mix(const AffineTransform& world, const Color4B& color, int x0, i
         // rows run downwards while the world's y runs up.
         const float ku = float(tw - 1) / cs.width, kv = float(th - 1) / cs.height;
         const float du = inv.a * ku, dv = -inv.b * kv;
-        const uint8_t* src = pic.getData().data();
+        // The picture with this wave's opacity and tint applied and its colour premultiplied, made
+        // again only when they change.
+        const uint32_t key = alpha << 24 | tr << 16 | tg << 8 | tb;
+        if (wave.ready.empty() || wave.readyKey != key) {
+            const std::vector<uint8_t>& in = pic.getData();
+            wave.ready.resize(std::size_t(tw) * std::size_t(th));
+            for (std::size_t i = 0; i < wave.ready.size(); ++i) {
+                const uint8_t* t = in.data() + i * 4;
+                const uint32_t a = t[3] * alpha / 255;
+                const uint32_t r = (t[0] * tr / 255) * a / 255, g = (t[1] * tg / 255) * a / 255,
+                               b = (t[2] * tb / 255) * a / 255;
+                wave.ready[i] = r | g << 8 | b << 16 | a << 24;
+            }
+            wave.readyKey = key;
+        }
+        const uint32_t* ready = wave.ready.data();
         // Texel coordinates step in 16.16 fixed point along a row.
         const int64_t fdu = std::llround(double(du) * 65536), fdv = std::llround(double(dv) * 65536);
         const int64_t limitU = int64_t(tw) << 16, limitV = int64_t(th) << 16;
+        // The pixels of a row whose coordinate c0 + px * d lies in [0, limit).
+        auto span = [w](int64_t c0, int64_t d, int64_t limit, int& from, int& to) {
+            if (d == 0) {
+                if (c0 < 0 || c0 >= limit) to = from;
+                return;
+            }
+            // px > (0 - c0) / d and px < (limit - c0) / d for d > 0, the other way round for d < 0.
+            const double lo = double(-c0) / double(d), hi = double(limit - 1 - c0) / double(d);
+            const double first = std::ceil(std::min(lo, hi)), last = std::floor(std::max(lo, hi));
+            from = std::max(from, int(std::max(first, -1.0)));
+            to = std::min(to, int(std::min(last + 1, double(w))));
+        };
         for (int py = 0; py < h; ++py) {
             const Vec2 first = inv.apply({float(x0) + 0.5f, float(y1 - py) - 0.5f});
-            int64_t u = std::llround(double(first.x * ku) * 65536), v = std::llround(double((cs.height - first.y) * kv) * 65536);
+            const int64_t u0 = std::llround(double(first.x * ku) * 65536);
+            const int64_t v0 = std::llround(double((cs.height - first.y) * kv) * 65536);
+            int from = 0, to = w;
+            span(u0, fdu, limitU, from, to);
+            span(v0, fdv, limitV, from, to);
             uint8_t* row = out.data() + std::size_t(py) * std::size_t(w) * 4;
-            for (int px = 0; px < w; ++px, u += fdu, v += fdv) {
+            for (int px = from; px < to; ++px) {
+                const int64_t u = u0 + px * fdu, v = v0 + px * fdv;
+                // Rounding at the ends of the span may step one pixel too far.
                 if (u < 0 || v < 0 || u >= limitU || v >= limitV) continue;
-                const int tx = int(u >> 16), ty = int(v >> 16);
-                const uint8_t* t = src + (std::size_t(ty) * std::size_t(tw) + std::size_t(tx)) * 4;
-                if (t[3] == 0) continue;
-                const uint32_t a = t[3] * alpha / 255;
-                if (a == 0) continue;
+                const uint32_t t = ready[std::size_t(v >> 16) * std::size_t(tw) + std::size_t(u >> 16)];
+                // A clear texel leaves the pixel as it is.
+                const uint32_t keep = 255 - (t >> 24);
                 uint8_t* o = row + std::size_t(px) * 4;
-                const uint32_t keep = 255 - a;
-                o[0] = uint8_t((t[0] * tr / 255) * a / 255 + keep * o[0] / 255);
-                o[1] = uint8_t((t[1] * tg / 255) * a / 255 + keep * o[1] / 255);
-                o[2] = uint8_t((t[2] * tb / 255) * a / 255 + keep * o[2] / 255);
-                o[3] = uint8_t(a + keep * o[3] / 255);
+                o[0] = uint8_t((t & 255) + keep * o[0] / 255);
+                o[1] = uint8_t((t >> 8 & 255) + keep * o[1] / 255);
+                o[2] = uint8_t((t >> 16 & 255) + keep * o[2] / 255);
+                o[3] = uint8_t((t >> 24) + keep * o[3] / 255);
             }
         }
     }

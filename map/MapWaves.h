@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ private:
     struct Wave {
         platform::Sprite* sprite;
         std::shared_ptr<const platform::Image> pixels;
+        // The picture ready to lay: premultiplied colour and alpha in one word a texel.
+        std::vector<uint32_t> ready;
+        // The opacity and tint the ready picture was made with.
+        uint32_t readyKey = 0;
     };
     // Mixes the waves over the world rectangle [x0, x1) x [y0, y1) into picture_ (straight alpha).
     void mix(const platform::AffineTransform& world, const platform::Color4B& color, int x0, int y0, int x1, int y1);
