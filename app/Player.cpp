@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "app/GameManager.h"
+#include "app/ScoreAlphabet.h"
 
 const int Player::decoderBase = 64;
-const std::string Player::scoreDecoder = "x4sbOqDG5WPCa6vinrUuhAyZN9dJRQMESwfLjp3HT1lK2gzkBI0tVXe o8Fm7c.Y";
+const std::string Player::scoreDecoder = kScoreAlphabet;
 
 namespace {
 

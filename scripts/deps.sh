@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libtinyxml2-dev libsqlite3-dev libcurl4-openssl-dev libcairo2-dev nlohmann-json3-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev libcpp-httplib-dev libsodium-dev libpng-dev
   sox libsox-fmt-mp3 lame espeak-ng python3
   fonts-lato fonts-dancingscript fonts-lobster fonts-open-sans fonts-dejavu-core
 )
