@@ -1,6 +1,12 @@
 // The level loop in the real game binary: a first level won by scripted touches from an empty data
 // folder, the win window closed, the map with the next level unlocked, and a second start.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <cstdlib>
 #include <functional>
@@ -160,6 +166,81 @@ TEST_F(LoopRun, TheFirstLevelWonLeadsToTheMapWithTheSecondLevelOpenAndTheNextSta
     const json again = run("", "3.0 began 270 576\n3.05 ended 270 576\n", 7.0);
     EXPECT_FALSE(boxesOf(again, "type", "LayerMapWorld").empty());
     EXPECT_TRUE(boxesOf(again, "type", "GameScene").empty());
+}
+
+TEST_F(LoopRun, KilledAroundTheWinSaveKeepsTheOldOrTheWholeNewProgress) {
+    const std::string moves = winningScript();
+    ASSERT_FALSE(moves.empty());
+    const std::string scriptFile = files.path() + "/kill_script.txt";
+    std::ofstream(scriptFile) << moves;
+    const std::string binary = std::string(FIZZ_BINARY_DIR) + "/fizzlemoor";
+    const std::string seconds = std::to_string(kWinShown);
+
+    // Starts the run to the win window on a folder; its pid.
+    const auto start = [&](const TempDir& folder) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(3);
+            execl(binary.c_str(), binary.c_str(), "--headless", "--seconds", seconds.c_str(), "--data-dir",
+                  folder.path().c_str(), "--level", "0", "--seed", "1", "--board", board.c_str(), "--script",
+                  scriptFile.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+
+    // How long a whole run takes on this machine, so the kills fall around the win's save.
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        TempDir whole;
+        const pid_t pid = start(whole);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const double wholeRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    // The kill moment homes in on the win's save (about nine tenths of the way through the run):
+    // earlier after a kill that found the new state, later after one that found the old.
+    double killAt = 0.9 * wholeRun;
+    double step = 0.1 * wholeRun;
+    int oldStates = 0;
+    int newStates = 0;
+    for (int round = 0; round < 14; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir folder;
+        const pid_t pid = start(folder);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(killAt));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        // Never a damaged store set aside, never a mix of the two states.
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "/UserDefault.sqlite.broken"));
+        auto saved = storeIn(folder);
+        ASSERT_NE(saved, nullptr);
+        const int reached = saved->getIntegerForKey("KEY_MAX_LEVEL_REACHED_PLAYER-1", 0);
+        Player p;
+        p.setScoresByString(saved->getStringForKey("KEY_SCORES_PLAYER-1", ""));
+        if (reached == 1) {
+            EXPECT_EQ(p.getScoreForLevel(0), 4300);
+            ++newStates;
+            killAt -= step;
+        } else {
+            EXPECT_EQ(reached, 0);
+            EXPECT_EQ(p.getScoreForLevel(0), 0);
+            ++oldStates;
+            killAt += step;
+        }
+        step = std::max(0.7 * step, 0.002 * wholeRun);
+    }
+    // The kills fell on both sides of the save.
+    EXPECT_GT(oldStates, 0);
+    EXPECT_GT(newStates, 0);
 }
 
 } // namespace
