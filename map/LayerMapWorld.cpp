@@ -188,6 +188,8 @@ void LayerMapWorld::buildStages() {
                 bg->setAnchorPoint({0, 0});
                 bg->setPosition(0, s * W);
                 bg->setScale(W / bg->getContentSize().width);
+                // The stage picture is opaque: copied, not blended.
+                bg->setBlendMode(BlendMode::None);
                 content_->addChild(bg, kStageBackgroundZ);
             }
         }
@@ -408,6 +410,47 @@ void LayerMapWorld::buildDecorations() {
         // The stream is already rising when the map appears.
         for (int i = 0; i < 120; ++i) bubbles->update(0.1f);
         content_->addChild(bubbles, kItemsZ + 1);
+    }
+}
+
+void LayerMapWorld::draw(Renderer& renderer, const AffineTransform& transform, const Color4B& color) {
+    if (!content_ || !zoomable_) {
+        LayerColor::draw(renderer, transform, color);
+        return;
+    }
+    // The open stages, from the bottom of the map up, hide the fill under their pictures (one point
+    // in from their edges, where rounding may leave a sliver).
+    const AffineTransform toWorld = content_->getNodeToWorldTransform();
+    if (toWorld.b != 0 || toWorld.c != 0 || toWorld.a <= 0 || toWorld.d <= 0) {
+        LayerColor::draw(renderer, transform, color);
+        return;
+    }
+    const Vec2 low = toWorld.apply({0, 0});
+    const Vec2 high = toWorld.apply({stageWidth_, float(activeStage_ + 1) * stageWidth_});
+    const Rect layer = transform.applyRect(Rect(Vec2::ZERO, getContentSize()));
+    const float cx0 = low.x + 1, cy0 = low.y + 1, cx1 = high.x - 1, cy1 = high.y - 1;
+    std::vector<Rect> fills;
+    if (cx1 <= cx0 || cy1 <= cy0) {
+        fills.push_back(layer);
+    } else {
+        const float lx0 = layer.getMinX(), ly0 = layer.getMinY(), lx1 = layer.getMaxX(), ly1 = layer.getMaxY();
+        // Below and above the covered rectangle, then left and right of it between the two.
+        if (cy0 > ly0) fills.emplace_back(lx0, ly0, lx1 - lx0, std::min(cy0, ly1) - ly0);
+        if (cy1 < ly1) fills.emplace_back(lx0, std::max(cy1, ly0), lx1 - lx0, ly1 - std::max(cy1, ly0));
+        const float my0 = std::max(cy0, ly0), my1 = std::min(cy1, ly1);
+        if (my1 > my0) {
+            if (cx0 > lx0) fills.emplace_back(lx0, my0, std::min(cx0, lx1) - lx0, my1 - my0);
+            if (cx1 < lx1) fills.emplace_back(std::max(cx1, lx0), my0, lx1 - std::max(cx1, lx0), my1 - my0);
+        }
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    for (const Rect& r : fills) {
+        if (r.size.width <= 0 || r.size.height <= 0) continue;
+        Vertex v[4] = {{{r.getMinX(), r.getMinY()}, color},
+                       {{r.getMaxX(), r.getMinY()}, color},
+                       {{r.getMaxX(), r.getMaxY()}, color},
+                       {{r.getMinX(), r.getMaxY()}, color}};
+        renderer.drawTriangles(nullptr, v, 4, idx, 6, BlendMode::Alpha);
     }
 }
 

@@ -52,6 +52,9 @@ public:
     static LayerMapWorld* create();
     bool init() override;
     ~LayerMapWorld() override;
+    // Fills the background colour only where no open stage's opaque picture covers it.
+    void draw(platform::Renderer& renderer, const platform::AffineTransform& transform,
+              const platform::Color4B& color) override;
 
     // The play window this map opens (a sibling layer of the scene; not owned).
     void setPlayWindow(LayerPlayWindow* window) { playWindow_ = window; }
