@@ -109,3 +109,14 @@ TEST_F(SocialTest, UnknownRoutesAnswerNotFound) {
     EXPECT_TRUE(body(r).contains("error"));
     EXPECT_EQ(body(send("GET", "/health", nullptr))["ok"], true);
 }
+
+TEST_F(SocialTest, SecretsAreStoredOnlyAsHashes) {
+    const TestAccount a = create("alice", "correct horse");
+    const auto login = store->findLogin("alice");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->passwordHash.rfind("$argon2id$", 0), 0u) << login->passwordHash;
+    EXPECT_EQ(login->passwordHash.find("correct horse"), std::string::npos);
+    // The token itself is no key of the session table: only its hash is.
+    EXPECT_FALSE(store->sessionPlayer(a.token, 0));
+    EXPECT_EQ(send("GET", "/me", nullptr, a.token)->status, 200);
+}
