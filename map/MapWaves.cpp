@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -14,6 +16,9 @@
 using namespace platform;
 
 namespace {
+
+// Pixels are handled as words with red in the low byte, as RGBA bytes read on this machine.
+static_assert(std::endian::native == std::endian::little);
 
 bool gMixing = true;
 
@@ -114,18 +119,21 @@ void MapWaves::mix(const AffineTransform& world, const Color4B& color, int x0, i
             span(u0, fdu, limitU, from, to);
             span(v0, fdv, limitV, from, to);
             uint8_t* row = out.data() + std::size_t(py) * std::size_t(w) * 4;
-            for (int px = from; px < to; ++px) {
-                const int64_t u = u0 + px * fdu, v = v0 + px * fdv;
+            int64_t u = u0 + from * fdu, v = v0 + from * fdv;
+            for (int px = from; px < to; ++px, u += fdu, v += fdv) {
                 // Rounding at the ends of the span may step one pixel too far.
                 if (u < 0 || v < 0 || u >= limitU || v >= limitV) continue;
                 const uint32_t t = ready[std::size_t(v >> 16) * std::size_t(tw) + std::size_t(u >> 16)];
-                // A clear texel leaves the pixel as it is.
+                // Two channels at a time, 16 bits each: what shows through is scaled by 255 - alpha
+                // (a clear texel leaves the pixel as it is).
                 const uint32_t keep = 255 - (t >> 24);
-                uint8_t* o = row + std::size_t(px) * 4;
-                o[0] = uint8_t((t & 255) + keep * o[0] / 255);
-                o[1] = uint8_t((t >> 8 & 255) + keep * o[1] / 255);
-                o[2] = uint8_t((t >> 16 & 255) + keep * o[2] / 255);
-                o[3] = uint8_t((t >> 24) + keep * o[3] / 255);
+                uint32_t o;
+                std::memcpy(&o, row + std::size_t(px) * 4, 4);
+                uint32_t rb = (o & 0x00FF00FFu) * keep, ga = (o >> 8 & 0x00FF00FFu) * keep;
+                rb = ((rb + (rb >> 8 & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+                ga = ((ga + (ga >> 8 & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+                o = t + (rb | ga << 8);
+                std::memcpy(row + std::size_t(px) * 4, &o, 4);
             }
         }
     }
