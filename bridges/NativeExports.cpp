@@ -6,7 +6,7 @@
 
 #include "app/GameManager.h"
 #include "bridges/AdsManager.h"
-#include "platform/core/Log.h"
+#include "bridges/SocialManager.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/HostBridge.h"
 
@@ -41,22 +41,25 @@ unsigned char boolArg(const platform::HostBridge::Args& a, std::size_t i) {
 extern "C" {
 
 void Java_com_zentoro_social_JavaSocialManager_nativeOnMainUserInfoObtained(
-    void*, void*, const char* id, const char* firstName, const char*, const char*, const char*, int, unsigned char,
-    int, int, int, int, double, const char*) {
-    // The social bridge is not part of this build yet: the data is noted and left alone.
-    platform::log::print("__ nativeOnMainUserInfoObtained id=%s, name=%s (no social bridge, ignored)",
-                         text(id).c_str(), text(firstName).c_str());
+    void*, void*, const char* id, const char* firstName, const char* lastName, const char* picURL,
+    const char* scores, int maxLevelReached, unsigned char hasRated, int earnedCoins, int usedCoins, int activeLives,
+    int maxLives, double lastTimeLifeObtained, const char* timesPlayed) {
+    SocialManager::getInstance()->onMainUserInfoRetrieved(text(id), text(firstName), text(lastName), text(picURL),
+                                                          text(scores), maxLevelReached, hasRated != 0,
+                                                          earnedCoins, usedCoins, activeLives, maxLives,
+                                                          lastTimeLifeObtained, text(timesPlayed));
 }
 
 void Java_com_zentoro_social_JavaSocialManager_nativeOnFriendsInfoObtained(void*, void*, const char* id,
-                                                                           const char* firstName, const char*,
-                                                                           const char*, const char*, int) {
-    platform::log::print("__ nativeOnFriendsInfoObtained id=%s, name=%s (no social bridge, ignored)",
-                         text(id).c_str(), text(firstName).c_str());
+                                                                           const char* firstName,
+                                                                           const char* lastName, const char* picURL,
+                                                                           const char* scores, int maxLevelReached) {
+    SocialManager::getInstance()->onFriendsInfoRetrieved(text(id), text(firstName), text(lastName), text(picURL),
+                                                         text(scores), maxLevelReached);
 }
 
 void Java_com_zentoro_social_JavaSocialManager_nativeCallbackPostOnFacebook(void*, void*, int result) {
-    platform::log::print("__ nativeCallbackPostOnFacebook result=%d (no social bridge, ignored)", result);
+    SocialManager::getInstance()->callbackPostOnFacebook(result);
 }
 
 char* Java_com_zentoro_social_JavaSocialManager_nativeGetString(void*, void*, int type) {

@@ -1,7 +1,8 @@
-// The social calls the level windows make, in a build without a social network.
+// The social calls the level windows make, in a build whose host side answers nothing.
 #include "../gamescene/SceneFixture.h"
 #include "bridges/SocialManager.h"
 #include "menus/LayerFacebook.h"
+#include "platform/services/HostBridge.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ TEST_F(SocialHooksTest, ConnectingReportsAFailureAndLeavesTheGameUnconnected) {
     facebook->startSyncing([&](int state) { results.push_back(state); });
     EXPECT_EQ(results, std::vector<int>{LayerFacebook::kFailed});
     EXPECT_FALSE(GameManager::getInstance()->getIsGameSocial());
-    EXPECT_EQ(SocialManager::getInstance()->getSyncState(), SocialManager::kSyncNoUser);
+    // The sync asked the host for the user and is still waiting for an answer.
+    EXPECT_EQ(SocialManager::getInstance()->getSyncState(), SocialManager::kSyncRunning);
     const std::string log = platform::log::captured();
     EXPECT_NE(log.find("__ LayerFacebook::startSyncing"), std::string::npos);
     EXPECT_NE(log.find("not connected"), std::string::npos);
@@ -36,12 +38,19 @@ TEST_F(SocialHooksTest, ConnectingReportsAFailureAndLeavesTheGameUnconnected) {
     EXPECT_EQ(LayerFacebook::pInstance, nullptr);
 }
 
-TEST_F(SocialHooksTest, PostingAndInvitingOnlyLogThatTheGameIsNotConnected) {
+TEST_F(SocialHooksTest, PostingAndInvitingCallTheHostWhichDoesNothingWithoutAHandler) {
+    platform::HostBridge* bridge = platform::HostBridge::getInstance();
+    bridge->unregisterAll();
+    bridge->clearCallLog();
     SocialManager::getInstance()->postOnFacebook("I just won Level 12");
     GameManager::getInstance()->openSocialRequestWindow();
     const std::string log = platform::log::captured();
-    EXPECT_NE(log.find("postOnFacebook: not connected, nothing posted (I just won Level 12)"), std::string::npos);
-    EXPECT_NE(log.find("openRequestWindow: not connected"), std::string::npos);
+    EXPECT_NE(log.find("postOnFacebook I just won Level 12"), std::string::npos);
+    EXPECT_EQ(bridge->getCallLog(),
+              (std::vector<std::string>{"com/zentoro/social/JavaSocialManager.postOnFacebook (Ljava/lang/String;)V",
+                                        "com/zentoro/social/JavaSocialManager.openRequestWindow ()V"}));
+    EXPECT_NE(log.find("HostBridge: no host method com/zentoro/social/JavaSocialManager.openRequestWindow"),
+              std::string::npos);
 }
 
 } // namespace
