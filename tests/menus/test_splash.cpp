@@ -92,7 +92,10 @@ TEST_F(SplashTest, AConnectedUserWithoutNetworkStillReachesTheMenu) {
     store()->setStringForKey("KEY_PLAYER_IDS", "-1*");
     store()->flush();
     GameManager::getInstance()->runScene(GameManager::kSceneSplash);
+    // No host answers: the sync gives up at its eighth check, 12 s after it started.
     runSeconds(2);
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneSplash);
+    runSeconds(12);
     EXPECT_TRUE(GameManager::getInstance()->getIsGameSocial());
     EXPECT_NE(GameManager::getInstance()->getCurrentScene(), GameManager::kSceneSplash);
 }

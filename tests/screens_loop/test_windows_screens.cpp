@@ -4,6 +4,8 @@
 #include "map/LayerMapWorld.h"
 #include "map/LayerPlayWindow.h"
 #include "map/Zoomable.h"
+#include "bridges/SocialManager.h"
+#include "menus/LayerFacebook.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "menus/LayerNoMoreLevel.h"
 #include "scene/GameScene.h"
@@ -67,6 +69,19 @@ TEST_F(WindowScreens, NoticeWindows) {
     noMoreLevel->showTheWindow(0);
     advance(1.5f);
     expectScreen("no_more_level");
+}
+
+TEST_F(WindowScreens, ConnectionWindowWhileConnectingAndAfterAFailure) {
+    startLevel(3, 3);
+    LayerFacebook* facebook = LayerFacebook::create();
+    ASSERT_NE(facebook, nullptr);
+    platform::Director::getInstance()->getRunningScene()->addChild(facebook, 400);
+    facebook->startSyncing([](int) {});
+    advance(1.f);
+    expectScreen("social_connecting");
+    SocialManager::getInstance()->onMainUserInfoRetrieved("-1", "", "", "", "", 0, false, 0, 0, 0, 0, 0, "");
+    advance(1.5f);
+    expectScreen("social_failed");
 }
 
 } // namespace
