@@ -8,6 +8,7 @@
 #include "app/Player.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/TextureCache.h"
 #include "platform/services/FileUtils.h"
@@ -39,11 +40,7 @@ bool isWellFormedLevelString(const std::string& s) {
 }
 
 // A double in its shortest form that reads back to the same value.
-std::string formatDouble(double v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
+std::string formatDouble(double v) { return platform::shortestDoubleText(v); }
 
 std::string formatBool(bool b) { return b ? "true" : "false"; }
 

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/services/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +35,8 @@ enum ValueType : int { kBool = 1, kInt = 2, kDouble = 3, kString = 4 };
 using Value = std::variant<bool, int64_t, double, std::string>;
 
 #if !defined(__cpp_lib_to_chars)
-// The browser build's C++ library has integer but no floating-point to_chars/from_chars: these
-// stand in with the C library, accepting and writing the same forms.
+// The browser build's C++ library has integer but no floating-point from_chars: this stands in
+// with the C library, accepting the same forms.
 std::from_chars_result parseDouble(const char* b, const char* e, double& v) {
     // from_chars takes no leading space, plus sign or hexadecimal digits; strtod would.
     if (*b == '+' || std::isspace(static_cast<unsigned char>(*b)) || std::memchr(b, 'x', std::size_t(e - b)) ||
@@ -51,15 +52,6 @@ std::from_chars_result parseDouble(const char* b, const char* e, double& v) {
     return {b + (end - text.c_str()), std::errc()};
 }
 
-// The shortest decimal form that reads back as the same double.
-std::string formatDouble(double d) {
-    char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-        if (std::strtod(buf, nullptr) == d || std::isnan(d)) break;
-    }
-    return buf;
-}
 #endif
 
 // Parses a whole string as a number; nothing when any character is left over.
@@ -114,15 +106,7 @@ std::optional<bool> asBool(const Value& v) {
 std::string asString(const Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v)) {
-#if !defined(__cpp_lib_to_chars)
-        return formatDouble(*d);
-#else
-        char buf[64];
-        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *d);
-        return ec == std::errc() ? std::string(buf, p) : std::string();
-#endif
-    }
+    if (auto* d = std::get_if<double>(&v)) return shortestDoubleText(*d);
     return std::get<std::string>(v);
 }
 
