@@ -33,6 +33,7 @@ protected:
         // The cheapest hashing keeps the tests quick; the service itself uses the interactive level.
         config.hashOps = crypto_pwhash_OPSLIMIT_MIN;
         config.hashMemory = crypto_pwhash_MEMLIMIT_MIN;
+        configure(config);
         server = std::make_unique<social::SocialServer>(*store, config);
         port = server->bind(0);
         ASSERT_GT(port, 0);
@@ -40,6 +41,9 @@ protected:
         server->waitUntilReady();
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
     }
+
+    // Lets a test's fixture change the service's settings before it starts.
+    virtual void configure(social::ServerConfig&) {}
 
     void TearDown() override {
         if (server) server->stop();

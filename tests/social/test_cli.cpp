@@ -74,14 +74,15 @@ TEST(SocialCli, HelpListsTheOptions) {
     std::string text = child.firstLine;
     char line[512];
     while (child.out && std::fgets(line, sizeof line, child.out)) text += line;
-    for (const char* option : {"--port", "--data-dir", "--log", "--host", "--help"})
+    for (const char* option : {"--port", "--data-dir", "--log", "--host", "--allow-origin", "--help"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     EXPECT_EQ(child.stop(), 0);
 }
 
 TEST(SocialCli, BadOptionsFail) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--port", "70000"}, {"--port", "12x"}, {"--frobnicate"}}) {
+         {std::vector<std::string>{"--port", "70000"}, {"--port", "12x"}, {"--frobnicate"}, {"--allow-origin", "*"},
+          {"--allow-origin", "http://127.0.0.1:8080/"}, {"--allow-origin", "null"}}) {
         Child child(args);
         EXPECT_TRUE(child.firstLine.empty());
         int status = 0;
@@ -115,6 +116,31 @@ TEST(SocialCli, ServesAndKeepsAccountsAcrossRestarts) {
         ASSERT_TRUE(signIn);
         ASSERT_EQ(signIn->status, 200);
         EXPECT_EQ(nlohmann::json::parse(signIn->body)["id"], id);
+        EXPECT_EQ(child.stop(), 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SocialCli, AllowedOriginsDefaultToTheLocalWebPageAndCanBeReplaced) {
+    const auto dir = freshDir("fizz-social-origins");
+    // Each run, and the origins whose preflights it answers (the rest get 403).
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::pair<std::string, bool>>>> runs{
+        {{}, {{"http://127.0.0.1:8080", true}, {"http://localhost:8080", true}, {"http://127.0.0.1:9000", false}}},
+        {{"--allow-origin", "https://Play.Example", "--allow-origin", "http://127.0.0.1:9000"},
+         {{"https://play.example", true}, {"http://127.0.0.1:9000", true}, {"http://127.0.0.1:8080", false}}},
+    };
+    for (const auto& [extra, origins] : runs) {
+        std::vector<std::string> args{"--port", "0", "--data-dir", dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Child child(args);
+        ASSERT_GT(child.port(), 0) << child.firstLine;
+        httplib::Client client("127.0.0.1", child.port());
+        for (const auto& [origin, allowed] : origins) {
+            const auto r = client.Options("/me", {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}});
+            ASSERT_TRUE(r) << origin;
+            EXPECT_EQ(r->status, allowed ? 204 : 403) << origin;
+            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), allowed ? origin : "") << origin;
+        }
         EXPECT_EQ(child.stop(), 0);
     }
     std::filesystem::remove_all(dir);

@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +31,11 @@ constexpr std::size_t kMinPassword = 8;
 constexpr std::size_t kMaxPostBytes = 1000;
 // Posts returned at most.
 constexpr int kPostLimit = 50;
+// Seconds a browser may keep a preflight answer.
+constexpr const char* kPreflightSeconds = "600";
+// The methods and request headers of the API, as preflight answers list them.
+constexpr const char* kMethods = "GET, POST, PUT, DELETE";
+constexpr const char* kRequestHeaders = "Authorization, Content-Type";
 
 long long unixNow() { return (long long)std::time(nullptr); }
 
@@ -130,6 +137,52 @@ std::optional<Credentials> credentials(const httplib::Request& req, httplib::Res
 
 bool initCrypto() { return sodium_init() >= 0; }
 
+std::vector<std::string> defaultAllowedOrigins() { return {"http://127.0.0.1:8080", "http://localhost:8080"}; }
+
+std::optional<std::string> parseOrigin(std::string_view text) {
+    std::string origin(text);
+    std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string_view rest(origin);
+    std::string_view defaultPort;
+    if (rest.substr(0, 7) == "http://") {
+        defaultPort = "80";
+        rest.remove_prefix(7);
+    } else if (rest.substr(0, 8) == "https://") {
+        defaultPort = "443";
+        rest.remove_prefix(8);
+    } else {
+        return std::nullopt;
+    }
+    // The host: a name or IPv4 address, or an IPv6 address in brackets.
+    std::size_t hostEnd = 0;
+    if (!rest.empty() && rest[0] == '[') {
+        hostEnd = rest.find(']');
+        if (hostEnd == std::string_view::npos || hostEnd < 3) return std::nullopt;
+        for (char c : rest.substr(1, hostEnd - 1))
+            if (!std::isxdigit((unsigned char)c) && c != ':' && c != '.') return std::nullopt;
+        ++hostEnd;
+    } else {
+        while (hostEnd < rest.size() && (std::isalnum((unsigned char)rest[hostEnd]) || rest[hostEnd] == '-' ||
+                                         rest[hostEnd] == '.'))
+            ++hostEnd;
+        if (hostEnd == 0) return std::nullopt;
+    }
+    std::string_view port = rest.substr(hostEnd);
+    if (port.empty()) return origin;
+    if (port[0] != ':' || port.size() < 2 || port.size() > 6) return std::nullopt;
+    port.remove_prefix(1);
+    long value = 0;
+    for (char c : port) {
+        if (!std::isdigit((unsigned char)c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return std::nullopt;
+    // Browsers leave the scheme's own port out of the Origin header.
+    const std::string canonical = std::string(origin, 0, origin.size() - port.size() - 1);
+    if (std::to_string(value) == defaultPort) return canonical;
+    return canonical + ":" + std::to_string(value);
+}
+
 SocialServer::SocialServer(SocialStore& store, ServerConfig config)
     : store_(store), config_(std::move(config)), http_(std::make_unique<httplib::Server>()) {
     if (config_.hashOps == 0) config_.hashOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -159,9 +212,43 @@ SocialServer::SocialServer(SocialStore& store, ServerConfig config)
         });
     }
     routes();
+    crossOrigin();
 }
 
 SocialServer::~SocialServer() = default;
+
+bool SocialServer::allowedOrigin(const std::string& origin) const {
+    return !origin.empty() &&
+           std::find(config_.allowedOrigins.begin(), config_.allowedOrigins.end(), origin) != config_.allowedOrigins.end();
+}
+
+void SocialServer::crossOrigin() {
+    // A preflight (OPTIONS) is answered before any route: 204 with what the API takes for an
+    // allowed origin, 403 for any other; an OPTIONS without an Origin just lists the methods.
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        const std::string origin = req.get_header_value("Origin");
+        if (origin.empty()) {
+            res.status = 204;
+            res.set_header("Allow", std::string(kMethods) + ", OPTIONS");
+        } else if (allowedOrigin(origin)) {
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", kMethods);
+            res.set_header("Access-Control-Allow-Headers", kRequestHeaders);
+            res.set_header("Access-Control-Max-Age", kPreflightSeconds);
+        } else {
+            fail(res, 403, "cross-origin requests from this origin are not allowed");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // Every answer to an allowed origin names it, errors included, so the page can read them. The
+    // API signs in with bearer tokens, never cookies: no answer allows credentials.
+    http_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("Vary", "Origin");
+        const std::string origin = req.get_header_value("Origin");
+        if (allowedOrigin(origin)) res.set_header("Access-Control-Allow-Origin", origin);
+    });
+}
 
 int SocialServer::bind(int port) {
     if (port == 0) return http_->bind_to_any_port(config_.host);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/social/SocialStore.h"
 
@@ -20,7 +23,16 @@ struct ServerConfig {
     // libsodium password hashing cost (the interactive level unless a caller asks for less).
     unsigned long long hashOps = 0;
     std::size_t hashMemory = 0;
+    // Origins of web pages whose cross-origin requests are answered (each as parseOrigin gives it).
+    std::vector<std::string> allowedOrigins;
 };
+
+// The origins answered when none are given: the page scripts/web.sh serves, under both its names.
+std::vector<std::string> defaultAllowedOrigins();
+
+// The canonical form of an origin ("http://host" or "https://host", an optional port, no path),
+// lowercase and without the scheme's default port; nothing when the text is not such an origin.
+std::optional<std::string> parseOrigin(std::string_view text);
 
 // The HTTP service: routes every call to the store and keeps nothing between requests.
 class SocialServer {
@@ -42,6 +54,10 @@ public:
 private:
     // Installs every route.
     void routes();
+    // Answers preflight requests and adds the cross-origin headers to every answer.
+    void crossOrigin();
+    // True when a request's Origin header names an allowed origin.
+    bool allowedOrigin(const std::string& origin) const;
 
     SocialStore& store_;
     ServerConfig config_;

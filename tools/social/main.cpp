@@ -14,16 +14,27 @@ namespace {
 
 constexpr int kDefaultPort = 8470;
 
+// The default allowed origins as one line.
+std::string defaultOrigins() {
+    std::string out;
+    for (const std::string& o : social::defaultAllowedOrigins()) out += (out.empty() ? "" : " and ") + o;
+    return out;
+}
+
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: fizzlemoor-social [options]\n"
                  "  --port N        port to listen on (default %d; 0 picks a free one)\n"
                  "  --host ADDR     address to listen on (default 127.0.0.1)\n"
                  "  --data-dir DIR  folder of the store (default ./social-data)\n"
+                 "  --allow-origin URL\n"
+                 "                  answer the cross-origin requests of web pages from this origin\n"
+                 "                  (scheme, host and port, as http://127.0.0.1:8080); repeat for more;\n"
+                 "                  default %s\n"
                  "  --log           log each request to stderr\n"
                  "  --help          show this text\n"
                  "The HTTP API is described in tools/social/API.md.\n",
-                 kDefaultPort);
+                 kDefaultPort, defaultOrigins().c_str());
 }
 
 } // namespace
@@ -52,12 +63,23 @@ int main(int argc, char** argv) {
             config.host = argv[++i];
         } else if (arg == "--data-dir" && hasValue) {
             dataDir = argv[++i];
+        } else if (arg == "--allow-origin" && hasValue) {
+            const auto origin = social::parseOrigin(argv[++i]);
+            if (!origin) {
+                std::fprintf(stderr,
+                             "fizzlemoor-social: bad origin %s (give scheme, host and optional port, as "
+                             "http://127.0.0.1:8080; no wildcard, no path)\n",
+                             argv[i]);
+                return 2;
+            }
+            config.allowedOrigins.push_back(*origin);
         } else {
             std::fprintf(stderr, "fizzlemoor-social: unknown option %s\n", arg.c_str());
             usage(stderr);
             return 2;
         }
     }
+    if (config.allowedOrigins.empty()) config.allowedOrigins = social::defaultAllowedOrigins();
     if (!social::initCrypto()) {
         std::fprintf(stderr, "fizzlemoor-social: libsodium failed to start\n");
         return 1;
@@ -86,6 +108,9 @@ int main(int argc, char** argv) {
         }
         std::printf("fizzlemoor-social listening on http://%s:%d\n", config.host.c_str(), bound);
         std::fflush(stdout);
+        if (config.log)
+            for (const std::string& origin : config.allowedOrigins)
+                std::fprintf(stderr, "fizzlemoor-social: answering cross-origin requests from %s\n", origin.c_str());
         std::thread waiter([&] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
