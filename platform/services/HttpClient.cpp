@@ -18,13 +18,21 @@ namespace {
 
 // One request from get() until its response is handed to the main thread.
 struct Transfer {
-    std::string url;
+    HttpRequest request;
     HttpClient::Callback callback;
     HttpResponse response;
     long timeoutMs = 0;
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    ~Transfer() { curl_slist_free_all(headers); }
 };
+
+std::string lowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::vector<uint8_t>*>(user);
@@ -113,10 +121,34 @@ struct HttpClient::Impl {
             return;
         }
         t->easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        const HttpRequest& rq = t->request;
+        curl_easy_setopt(easy, CURLOPT_URL, rq.url.c_str());
+        const bool plainGet = rq.method == "GET" && rq.body.empty();
+        if (plainGet) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            // Only a plain GET follows redirects: a body must not be sent on to another address.
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        } else if (rq.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            if (!rq.body.empty() || rq.method == "POST" || rq.method == "PUT" || rq.method == "PATCH") {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, rq.body.data());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(rq.body.size()));
+            }
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, rq.method.c_str());
+        }
+        for (const auto& [name, value] : rq.headers)
+            t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+        // curl would otherwise wait for a "100 Continue" before sending a larger body.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        // A body without a type goes as plain bytes, not as curl's default form type.
+        if (!rq.body.empty()) {
+            bool typed = false;
+            for (const auto& h : rq.headers) typed = typed || lowerCase(h.first) == "content-type";
+            if (!typed) t->headers = curl_slist_append(t->headers, "Content-Type: application/octet-stream");
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->timeoutMs);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
@@ -149,7 +181,8 @@ struct HttpClient::Impl {
             t.response.error.clear();
         }
         if (!t.response.succeeded)
-            log::print("HttpClient: %s failed: %s", t.url.c_str(), t.response.error.c_str());
+            log::print("HttpClient: %s %s failed: %s", t.request.method.c_str(), t.request.url.c_str(),
+                       t.response.error.c_str());
     }
 
     // Hands the finished request to the main thread, where its callback runs.
@@ -173,15 +206,22 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::get(const std::string& url, const std::string& tag, Callback callback) {
+void HttpClient::send(const HttpRequest& request, Callback callback) {
     auto t = std::make_unique<Transfer>();
-    t->url = url;
+    t->request = request;
     t->callback = std::move(callback);
-    t->response.tag = tag;
+    t->response.tag = request.tag;
+    impl_->pending.fetch_add(1);
+    const std::string problem = checkRequest(request);
+    if (!problem.empty()) {
+        t->response.error = problem;
+        log::print("HttpClient: %s not sent: %s", request.url.c_str(), problem.c_str());
+        impl_->deliver(std::move(t));
+        return;
+    }
     double ms = timeout_ * 1000.0;
     // Zero or less means no limit.
     t->timeoutMs = ms <= 0 ? 0 : (ms < 1 ? 1 : (ms > 2e9 ? 2000000000L : long(ms)));
-    impl_->pending.fetch_add(1);
     impl_->submit(std::move(t));
 }
 

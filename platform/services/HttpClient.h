@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -17,8 +18,18 @@ struct HttpResponse {
     std::string error;          // why it failed ("" on success)
 };
 
-// HTTP GET client: requests run on a worker thread; completion callbacks run on the main thread
-// (delivered by the director's frame loop).
+// One HTTP request: method, address, header lines and body bytes.
+struct HttpRequest {
+    std::string method = "GET";  // an HTTP method token such as GET, POST, PUT or DELETE
+    std::string url;
+    // Header lines sent with the request, in order (a name and value without line breaks).
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;            // the body bytes (none when empty)
+    std::string tag;             // handed back in the response
+};
+
+// HTTP client: requests run on a worker thread (the browser's fetch in the browser build);
+// completion callbacks run on the main thread (delivered by the director's frame loop).
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
@@ -29,6 +40,11 @@ public:
     double getTimeout() const { return timeout_; }
     // Starts a GET; the callback is called once on the main thread.
     void get(const std::string& url, const std::string& tag, Callback callback);
+    // Starts a request; the callback is called once on the main thread. A method that is not an
+    // HTTP token, or a header with a bad name or a line break in its value, fails without being sent.
+    void send(const HttpRequest& request, Callback callback);
+    // The reason a request cannot be sent as it stands ("" when it can).
+    static std::string checkRequest(const HttpRequest& request);
     // Requests not yet delivered.
     int getPendingCount() const;
 

@@ -21,3 +21,8 @@ if(FIZZ_BENCHMARKS AND benchmark_FOUND)
   add_executable(fizz_bench_social bench/social/bench_social.cpp)
   target_link_libraries(fizz_bench_social PRIVATE fizz_social benchmark::benchmark)
 endif()
+
+# The HTTP client's tests talk to a cpp-httplib server of their own.
+if(TARGET test_services)
+  target_link_libraries(test_services PRIVATE PkgConfig::HTTPLIB)
+endif()

@@ -1,10 +1,11 @@
-// The browser's HttpClient: each GET goes through emscripten_fetch (the page's own fetch), whose
+// The browser's HttpClient: each request goes through emscripten_fetch (the page's own fetch), whose
 // callbacks arrive between frames on the only thread; they are handed to the director's queue so
 // that game callbacks run where they do natively.
 #include <emscripten/fetch.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
@@ -16,10 +17,12 @@ namespace {
 
 // One request from get() until its response is delivered.
 struct Transfer {
-    std::string url;
+    HttpRequest request;
     HttpClient::Callback callback;
     HttpResponse response;
     int* pending = nullptr;
+    // The header list handed to fetch: name, value, ..., null (pointing into request.headers).
+    std::vector<const char*> headerList;
 };
 
 void deliver(std::unique_ptr<Transfer> t) {
@@ -47,7 +50,8 @@ void finished(emscripten_fetch_t* fetch) {
         // A status of 0 means no response: the network, a refused cross-origin request or the timeout.
         r.error = r.status == 0 ? std::string(fetch->statusText[0] ? fetch->statusText : "no response")
                                 : "HTTP " + std::to_string(r.status);
-        log::print("HttpClient: %s failed: %s", t->url.c_str(), r.error.c_str());
+        log::print("HttpClient: %s %s failed: %s", t->request.method.c_str(), t->request.url.c_str(),
+                   r.error.c_str());
     }
     emscripten_fetch_close(fetch);
     deliver(std::move(t));
@@ -69,26 +73,47 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::get(const std::string& url, const std::string& tag, Callback callback) {
+void HttpClient::send(const HttpRequest& request, Callback callback) {
     auto t = std::make_unique<Transfer>();
-    t->url = url;
+    t->request = request;
     t->callback = std::move(callback);
-    t->response.tag = tag;
+    t->response.tag = request.tag;
     t->pending = &impl_->pending;
     ++impl_->pending;
+    std::string problem = checkRequest(request);
+    // fetch keeps the method in a small fixed buffer.
+    if (problem.empty() && request.method.size() >= sizeof(emscripten_fetch_attr_t{}.requestMethod))
+        problem = "bad method '" + request.method + "'";
+    if (!problem.empty()) {
+        t->response.error = problem;
+        log::print("HttpClient: %s not sent: %s", request.url.c_str(), t->response.error.c_str());
+        deliver(std::move(t));
+        return;
+    }
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
+    std::strcpy(attr.requestMethod, t->request.method.c_str());
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     double ms = timeout_ * 1000.0;
     // Zero or less means no limit.
     attr.timeoutMSecs = ms <= 0 ? 0 : (ms < 1 ? 1 : (ms > 4e9 ? 4000000000u : unsigned(ms)));
+    for (const auto& [name, value] : t->request.headers) {
+        t->headerList.push_back(name.c_str());
+        t->headerList.push_back(value.c_str());
+    }
+    t->headerList.push_back(nullptr);
+    attr.requestHeaders = t->headerList.data();
+    // fetch reads the body when the request starts; it stays with the transfer until the end.
+    if (!t->request.body.empty()) {
+        attr.requestData = t->request.body.data();
+        attr.requestDataSize = t->request.body.size();
+    }
     attr.onsuccess = finished;
     attr.onerror = finished;
     attr.userData = t.get();
     Transfer* raw = t.release();
-    if (!emscripten_fetch(&attr, url.c_str())) {
+    if (!emscripten_fetch(&attr, raw->request.url.c_str())) {
         std::unique_ptr<Transfer> back(raw);
         back->response.error = "cannot start the request";
         deliver(std::move(back));
