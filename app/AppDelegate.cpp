@@ -7,7 +7,7 @@
 #include "board/GameKernel.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
-#include "platform/backends/Runner.h"
+#include "menus/LayerMainMenuBackground.h"
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
@@ -38,10 +38,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     registerNativeExports();
     GameManager* game = GameManager::getInstance();
-    const platform::RunOptions& options = platform::currentRunOptions();
-    const int startLevel = options.level;
-    const auto board = options.extra.find("board");
-    if (board != options.extra.end() && !loadBoardOption(board->second)) return false;
+    const int startLevel = options_.level;
+    const auto board = options_.extra.find("board");
+    if (board != options_.extra.end() && !loadBoardOption(board->second)) return false;
+    // The run's seed decides every board and the menu's decoration; without one they take the clock's.
+    GameKernel::setSeed(options_.hasSeed ? std::optional<uint64_t>(options_.seed) : std::nullopt);
+    LayerMainMenuBackground::setDecorationSeed(options_.hasSeed ? std::optional<unsigned long long>(options_.seed)
+                                                                : std::nullopt);
     if (startLevel >= 0) {
         // Straight into a level: the saved state is loaded as the splash would, then the game scene.
         if (!game->getMainUser()) game->loadLocalData();

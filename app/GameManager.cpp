@@ -32,6 +32,7 @@
 #include "scene/LayerQuitGame.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
+#include "ui/GameText.h"
 
 #if __has_include("app/DemoScene.h")
 #include "app/DemoScene.h"
@@ -79,7 +80,16 @@ GameManager* GameManager::getInstance() {
     return instance;
 }
 
-GameManager::GameManager() { clockEpoch(); }
+GameManager::GameManager() {
+    clockEpoch();
+    LevelSession::install(this);
+}
+
+int GameManager::getWonExtraMoves() const { return mainUser ? mainUser->getWonExtraMoves() : 0; }
+
+void GameManager::setWonExtraMoves(int moves) {
+    if (mainUser) mainUser->setWonExtraMoves(moves);
+}
 
 double GameManager::getTimeNow() {
     if (const auto& source = timeSource()) return source();
@@ -168,7 +178,7 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
     if (LayerOutOfMove* outOfMove = LayerOutOfMove::create()) {
         scene->addChild(outOfMove, 160);
-        game->setOutOfMoveWindow(outOfMove);
+        game->setOutOfMoveWindow([outOfMove] { outOfMove->showTheWindow(); });
     }
     LayerFacebook* facebook = LayerFacebook::create();
     LayerLives* lives = LayerLives::create();
@@ -176,12 +186,12 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
         lose->setSocialLayer(facebook);
         lose->setLivesLayer(lives);
         scene->addChild(lose, 200);
-        game->setLoseWindow(lose);
+        game->setLoseWindow([lose](float delay) { lose->showTheWindow(delay); });
     }
     if (LayerWinWindow* win = LayerWinWindow::create()) {
         win->setSocialLayer(facebook);
         scene->addChild(win, 300);
-        game->setWinWindow(win);
+        game->setWinWindow([win] { win->showTheWindow(); });
     }
     if (lives) scene->addChild(lives, 350);
     if (facebook) scene->addChild(facebook, 400);
@@ -297,48 +307,10 @@ void GameManager::clearSocialData() {
 void GameManager::openSocialRequestWindow() { SocialManager::getInstance()->openRequestWindow(); }
 
 platform::Node* GameManager::getNumberSprite(int number, int style, float overlap) {
-    if (number < 0) number = -number;
-    platform::Node* node = platform::Node::create();
-    if (number < 10) {
-        auto* digit = platform::Sprite::createWithSpriteFrameName("num" + std::to_string(number) + "_" +
-                                                                  std::to_string(style) + ".png");
-        if (digit) {
-            digit->setAnchorPoint({0, 0});
-            node->addChild(digit);
-            node->setContentSize(digit->getContentSize());
-        }
-    } else {
-        platform::Node* left = getNumberSprite(number / 10, style, overlap);
-        platform::Node* right = getNumberSprite(number % 10, style, overlap);
-        const platform::Size lw = left->getContentSize();
-        const platform::Size rw = right->getContentSize();
-        // The parts are placed by their lower-left corners.
-        left->setAnchorPoint({0, 0});
-        right->setAnchorPoint({0, 0});
-        left->setPosition(0, 0);
-        right->setPosition(lw.width - 2 * overlap * rw.width, 0);
-        node->addChild(left, 0);
-        node->addChild(right, 1);
-        node->setContentSize(platform::Size(lw.width + (1 - 2 * overlap) * rw.width, rw.height));
-    }
-    node->setAnchorPoint({0.5f, 0.5f});
-    node->setCascadeOpacityEnabled(true);
-    node->setCascadeColorEnabled(true);
-    return node;
+    return gametext::numberSprite(number, style, overlap);
 }
 
-int GameManager::countUTFcharacters(const std::string& text) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    int count = 0;
-    while (i < n) {
-        const unsigned char c = (unsigned char)text[i];
-        std::size_t step = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : c < 0xFC ? 5 : 6;
-        i += step;
-        ++count;
-    }
-    return std::min(count, int(n));
-}
+int GameManager::countUTFcharacters(const std::string& text) { return gametext::countUtf8Characters(text); }
 
 std::string GameManager::generateString(int type) const {
     // Pieces are joined at run time so the full values never sit in the binary as one string.

@@ -7,6 +7,7 @@
 
 #include "app/Player.h"
 #include "platform/core/Math.h"
+#include "scene/LevelSession.h"
 
 namespace platform {
 class Node;
@@ -20,8 +21,9 @@ class LayerPlayWindow;
 class GameScene;
 
 // The application-wide state of a run: the main user and the friends, the level being played,
-// the social flag and the last result. It builds every scene and owns the saved state.
-class GameManager {
+// the social flag and the last result. It builds every scene, owns the saved state and is the
+// session every level is played in.
+class GameManager : public LevelSession {
 public:
     // Scene ids, in the order the game flows through them.
     enum SceneId { kSceneSplash = 0, kSceneMainMenu = 1, kSceneMap = 2, kSceneGame = 3 };
@@ -47,7 +49,7 @@ public:
     platform::Vec2 getOrigin() const;
 
     // Index of the level being played or chosen on the map.
-    int getActiveLevel() const { return activeLevel; }
+    int getActiveLevel() const override { return activeLevel; }
     void setActiveLevel(int level) { activeLevel = level; }
     // The social network connection is on.
     bool getIsGameSocial() const { return isGameSocial; }
@@ -57,16 +59,19 @@ public:
     // The social friends, in list order.
     std::vector<Player*> getFriendsList() const;
     // The running game scene, registered by the game scene itself.
-    void setGameScenePointer(GameScene* scene) { gameScenePointer = scene; }
-    GameScene* getGameScenePointer() const { return gameScenePointer; }
+    void setGameScenePointer(GameScene* scene) override { gameScenePointer = scene; }
+    GameScene* getGameScenePointer() const override { return gameScenePointer; }
+    // The main user's chance-wheel moves (0 and nothing kept while no user is loaded).
+    int getWonExtraMoves() const override;
+    void setWonExtraMoves(int moves) override;
     // The map layer and play window of the most recently built map scene.
     LayerMapWorld* getMapWorld() const { return mapWorld; }
     LayerPlayWindow* getPlayWindow() const { return playWindow; }
     // Final score of the last finished level.
-    void setLastScoreAchieved(int score) { lastScoreAchieved = score; }
+    void setLastScoreAchieved(int score) override { lastScoreAchieved = score; }
     int getLastScoreAchieved() const { return lastScoreAchieved; }
     // Goals reached in the current level, as decimal flags (1 score, 10 pearls, 100 match, 1000 tiles).
-    void setAchievedGoals(int goals) { achievedGoals = goals; }
+    void setAchievedGoals(int goals) override { achievedGoals = goals; }
     // One "0" or "1" per goal row of the current level: whether that goal was reached.
     std::string getAchievedGoals() const;
     // Score needed for n + 1 stars on a level (n = 0, 1, 2).

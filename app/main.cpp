@@ -64,6 +64,6 @@ int main(int argc, char** argv) {
         std::printf("%s", platform::commandLineHelp(program).c_str());
         return 0;
     }
-    AppDelegate app;
+    AppDelegate app(options);
     return platform::runApplication(app, options);
 }

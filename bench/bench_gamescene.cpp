@@ -69,7 +69,7 @@ GameScene* startLevel(Renderer* renderer, int level) {
     Scene* scene = Scene::create();
     d->runWithScene(scene);
     GameManager::getInstance()->setActiveLevel(level);
-    GameKernel::setSeedForTests(3);
+    GameKernel::setSeed(3);
     Random::cosmetic().seed(3);
     GameScene* game = GameScene::create();
     scene->addChild(game, 10);
@@ -123,7 +123,7 @@ void runBusiestFrames(benchmark::State& state, Renderer* renderer, bool draw) {
     state.counters["scene_children"] = children;
     state.counters["budget_ms"] = 1000.0 / 60;
     counters.report(state);
-    GameKernel::setSeedForTests(0);
+    GameKernel::setSeed(std::nullopt);
     d->purge();
     d->setRenderer(nullptr);
 }
@@ -150,7 +150,7 @@ void runIdleFrames(benchmark::State& state, Renderer* renderer, int level) {
     }
     state.counters["budget_ms"] = 1000.0 / 60;
     counters.report(state);
-    GameKernel::setSeedForTests(0);
+    GameKernel::setSeed(std::nullopt);
     d->purge();
     d->setRenderer(nullptr);
 }

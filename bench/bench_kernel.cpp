@@ -29,7 +29,7 @@ int playGreedyGame(int level, uint64_t seed, float step) {
     using namespace platform;
     SoundManager::getInstance()->removeFromParentAndCleanup(false);
     Director::getInstance()->purge();
-    GameKernel::setSeedForTests(seed);
+    GameKernel::setSeed(seed);
     GameManager::getInstance()->setActiveLevel(level);
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);

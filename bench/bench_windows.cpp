@@ -87,7 +87,7 @@ void BM_OutOfMovesOverTheGameSoftware(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         gm->setActiveLevel(8);
-        GameKernel::setSeedForTests(3);
+        GameKernel::setSeed(3);
         gm->runScene(GameManager::kSceneGame);
         for (int i = 0; i < 240; ++i) d->mainLoop(1.f / 60, false);
         if (shown) gm->getGameScenePointer()->onOutOfMoves();
@@ -96,7 +96,7 @@ void BM_OutOfMovesOverTheGameSoftware(benchmark::State& state) {
         measureDrawnFrames(state);
     }
     state.counters["budget_ms"] = 1000.0 / 60;
-    GameKernel::setSeedForTests(0);
+    GameKernel::setSeed(std::nullopt);
     gm->resetForTests();
     finish();
 }

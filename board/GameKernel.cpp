@@ -6,12 +6,10 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/GameManager.h"
 #include "board/BoardGeometry.h"
 #include "board/CellCodes.h"
 #include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
-#include "platform/backends/Runner.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
 #include "platform/core/Ease.h"
@@ -26,6 +24,7 @@
 #include "scene/Dashboard.h"
 #include "scene/GameScene.h"
 #include "scene/LayerBackGround.h"
+#include "scene/LevelSession.h"
 #include "scene/PiecesObject.h"
 
 using namespace platform;
@@ -35,7 +34,7 @@ float GameKernel::screenWidth = 0;
 float GameKernel::screenHeight = 0;
 float GameKernel::restrictedHeight = 0;
 float GameKernel::normalizedWidthRatio = 8.5f;
-uint64_t GameKernel::seedForTests_ = 0;
+std::optional<uint64_t> GameKernel::fixedSeed_;
 uint64_t GameKernel::lastSeed_ = 0;
 GameKernel::TutorialHooks GameKernel::tutorialHooks_;
 GameKernel::ShopHooks GameKernel::shopHooks_;
@@ -95,7 +94,7 @@ GameKernel* GameKernel::getInstance() {
 GameKernel::GameKernel() = default;
 GameKernel::~GameKernel() = default;
 
-void GameKernel::setSeedForTests(uint64_t seed) { seedForTests_ = seed; }
+void GameKernel::setSeed(std::optional<uint64_t> seed) { fixedSeed_ = seed; }
 
 void GameKernel::setBoardOverride(const BoardOverride* board) {
     hasBoardOverride = board != nullptr;
@@ -133,11 +132,7 @@ void GameKernel::cancelHintTimer() { unschedule("hint"); }
 
 void GameKernel::initGameKernel() {
     getInstance(); // refreshes the geometry
-    uint64_t seed = seedForTests_;
-    if (!seed) {
-        const RunOptions& options = currentRunOptions();
-        seed = options.hasSeed ? uint64_t(options.seed) : uint64_t(std::time(nullptr));
-    }
+    const uint64_t seed = fixedSeed_ ? *fixedSeed_ : uint64_t(std::time(nullptr));
     lastSeed_ = seed;
     Random::game().seed(seed);
     Random::cosmetic().seed(seed * 2654435761ULL + 12345);
@@ -155,7 +150,7 @@ void GameKernel::initGameKernel() {
 
     touchArea_ = Rect(0, restrictedHeight - 1.2f * screenWidth, screenWidth, 1.2f * screenWidth);
     state_.actionInProcess = true;
-    GameManager::getInstance()->setAchievedGoals(state_.achievedGoals);
+    LevelSession::current()->setAchievedGoals(state_.achievedGoals);
     state_.pearlsIntroduced = 0;
     for (int code : state_.matrix)
         if (code == cell::kPearl) ++state_.pearlsIntroduced;
@@ -175,14 +170,14 @@ void GameKernel::clearGameKernelData() {
 }
 
 void GameKernel::LoadLevelInfo() {
-    GameManager* gm = GameManager::getInstance();
-    repository_->setLevel(gm->getActiveLevel());
+    LevelSession* session = LevelSession::current();
+    repository_->setLevel(session->getActiveLevel());
     repository_->GenerateInitialMatrix(state_.matrix);
     state_.rows = repository_->getNumberOfRows();
     state_.columns = repository_->getNumberOfColumns();
     state_.movesLeft = repository_->getNumberOfAllowedTouches();
 
-    state_.wheelExtraMoves = gm->getMainUser() ? gm->getMainUser()->getWonExtraMoves() : 0;
+    state_.wheelExtraMoves = session->getWonExtraMoves();
     if (state_.wheelExtraMoves > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
 
     state_.starScores = repository_->getScoreLevelsForStars();
@@ -271,8 +266,7 @@ void GameKernel::DrawBackgroundImage() {
 void GameKernel::AddExtraMovesFromChanceWheel(float) {
     const int n = state_.wheelExtraMoves;
     state_.wheelExtraMoves = 0;
-    GameManager* gm = GameManager::getInstance();
-    if (gm->getMainUser()) gm->getMainUser()->setWonExtraMoves(0);
+    LevelSession::current()->setWonExtraMoves(0);
     Node* h = host();
     if (n <= 0 || !h) return;
 

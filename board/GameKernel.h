@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ public:
     // The screen width measured in tiles.
     static float getNormalizedWidthRatio() { return normalizedWidthRatio; }
 
-    // Seeds the next level starts with a fixed value instead of the clock (0 goes back to the clock).
-    static void setSeedForTests(uint64_t seed);
+    // Seeds every later level start with a fixed value (the run's --seed, a test's or a replay's);
+    // without one each start takes a fresh seed from the clock.
+    static void setSeed(std::optional<uint64_t> seed);
     // The seed the last level start used.
     static uint64_t getLastSeed() { return lastSeed_; }
 
@@ -402,7 +404,7 @@ private:
     std::vector<BubbleObject*> activatedSpecials_;
     uint64_t timerSerial_ = 0;
 
-    static uint64_t seedForTests_;
+    static std::optional<uint64_t> fixedSeed_;
     static uint64_t lastSeed_;
     static TutorialHooks tutorialHooks_;
     static ShopHooks shopHooks_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/GameManager.h"
 #include "board/CellCodes.h"
 #include "board/GameKernel.h"
 #include "board/LevelsRepository.h"
@@ -17,6 +16,7 @@
 #include "scene/BubbleObject.h"
 #include "scene/Dashboard.h"
 #include "scene/GameScene.h"
+#include "scene/LevelSession.h"
 
 using namespace platform;
 
@@ -68,7 +68,7 @@ void GameKernel::CheckForGameEnd(float) {
         state_.achievedGoals = goals;
     }
     log::print("Achieved Goals:%d", goals);
-    GameManager::getInstance()->setAchievedGoals(goals);
+    LevelSession::current()->setAchievedGoals(goals);
     if (!state_.gameOver && !state_.bonusPhase) getReadyToReceiveTouchEvent(0);
 }
 
@@ -195,7 +195,7 @@ void GameKernel::getReadyToReceiveTouchEvent(float) {
             if (v != state_.movesLeft) continue;
             state_.tutorialGate = true;
             state_.tutorialMoves.erase(state_.tutorialMoves.begin());
-            Node* tutorial = tutorialHooks_.create(GameManager::getInstance()->getActiveLevel(), state_.movesLeft);
+            Node* tutorial = tutorialHooks_.create(LevelSession::current()->getActiveLevel(), state_.movesLeft);
             if (tutorial) {
                 if (Node* h = host()) h->addChild(tutorial, 17, kTutorialTag);
                 tutorialNode_ = tutorial;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/GameManager.h"
-#include "platform/backends/Runner.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Ease.h"
 #include "platform/core/Random.h"
@@ -38,6 +37,12 @@ Sprite* addPicture(Node* parent, const std::string& file, const Vec2& anchor, co
 }
 
 Random& looks() { return Random::cosmetic(); }
+
+// The run's seed for the decoration, if it has one.
+std::optional<unsigned long long>& decorationSeed() {
+    static std::optional<unsigned long long> seed;
+    return seed;
+}
 
 } // namespace
 
@@ -94,13 +99,14 @@ Node* LayerMainMenuBackground::createBubbleSeries(int columns, int rows, float a
     return node;
 }
 
+void LayerMainMenuBackground::setDecorationSeed(std::optional<unsigned long long> seed) { decorationSeed() = seed; }
+
 bool LayerMainMenuBackground::init() {
     if (!Layer::init()) return false;
     const Size vs = GameManager::getInstance()->getVisibleSize();
     const float SW = vs.width, SH = vs.height;
     // The decoration's chance is seeded with the time, or with the run's seed when one is given.
-    const platform::RunOptions& options = platform::currentRunOptions();
-    looks().seed(options.hasSeed ? uint64_t(options.seed) : uint64_t(std::time(nullptr)));
+    looks().seed(decorationSeed() ? uint64_t(*decorationSeed()) : uint64_t(std::time(nullptr)));
     // The loading screen reads these sheets; a menu built without it reads them here.
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const char* sheet : {"SpriteSheets/GameSceneObjects.plist", "SpriteSheets/MascotFish.plist"})

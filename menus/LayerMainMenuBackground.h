@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -22,6 +23,8 @@ public:
 
     static LayerMainMenuBackground* create();
     bool init() override;
+    // Seeds the decoration's chance of every later menu with the run's seed (none: the time of each build).
+    static void setDecorationSeed(std::optional<unsigned long long> seed);
 
     // A block of rows x columns gently wobbling bubbles, spaced by fractions of a bubble's width.
     static platform::Node* createBubbleSeries(int columns, int rows, float columnSpacing, float rowSpacing);

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/GameManager.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
 #include "platform/core/Ease.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/ParticlePresets.h"
 #include "platform/nodes/Sprite.h"
+#include "platform/nodes/TextureCache.h"
 
 using namespace platform;
 
@@ -88,7 +88,7 @@ void ColorTile::finishAndExplode(float) {
 void ColorTile::RunParticleEffectWith(float emittingTime, int particleCount) {
     ParticleFlower* burst = ParticleFlower::createWithTotalParticles(particleCount);
     if (!burst) return;
-    Texture* texture = GameManager::getInstance()->addImageToTextureCache("ParticleEffects/bubble_remove.png");
+    Texture* texture = TextureCache::getInstance()->addImage("ParticleEffects/bubble_remove.png");
     const float screenW = Director::getInstance()->getVisibleSize().width;
     float textureWidth = 1.f;
     if (texture) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/GameManager.h"
 #include "board/BoardGeometry.h"
 #include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
@@ -16,6 +15,8 @@
 #include "platform/nodes/Label.h"
 #include "platform/nodes/ParticlePresets.h"
 #include "platform/nodes/Sprite.h"
+#include "platform/nodes/TextureCache.h"
+#include "ui/GameText.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void Dashboard::DrawDashboard(int moves, int targetScore, const std::vector<int>
     const std::string widestNumber = "999900";
 
     const std::string scoreCaption = "Score:";
-    const int captionChars = std::max(1, GameManager::countUTFcharacters(scoreCaption));
+    const int captionChars = std::max(1, gametext::countUtf8Characters(scoreCaption));
     const Vec2 scoreCaptionPos(0.88f * W, 0.82f * D), scorePos(0.88f * W, 0.63f * D);
     Label* scoreCaptionLabel = Label::createWithTTF(scoreCaption, "fonts/Playball.ttf", 0.25f * D * 7.f / float(captionChars));
     if (scoreCaptionLabel) {
@@ -378,7 +379,7 @@ void Dashboard::AddStar(int starIndex) {
     auto* burst = ParticleSystem::create("ParticleEffects/LavaFlow.plist");
     if (!burst) return;
     Texture* texture =
-        GameManager::getInstance()->addImageToTextureCache("ParticleEffects/particle_star_" + std::to_string(starIndex + 1) + ".png");
+        platform::TextureCache::getInstance()->addImage("ParticleEffects/particle_star_" + std::to_string(starIndex + 1) + ".png");
     if (texture) {
         burst->setTexture(texture);
         if (texture->getContentSize().width > 0)

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "board/GameKernel.h"
 #include "bridges/SoundManager.h"
 #include "platform/core/Actions.h"
@@ -14,13 +13,13 @@
 #include "platform/nodes/ParticlePresets.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/SpriteFrame.h"
+#include "platform/nodes/TextureCache.h"
 #include "scene/Dashboard.h"
 #include "scene/GameNotes.h"
 #include "scene/Laser.h"
-#include "scene/LayerOutOfMove.h"
-#include "scene/LayerLoseWindow.h"
-#include "scene/LayerWinWindow.h"
+#include "scene/LevelSession.h"
 #include "ui/ActionSmoother.h"
+#include "ui/GameText.h"
 #include "ui/ZentoroMotion.h"
 
 namespace {
@@ -111,7 +110,7 @@ platform::ParticleSystem* makeBurst(const std::string& texturePath, float scaleF
     p->setSpeedVar(speedVar);
     p->setStartSpin(spin);
     p->setStartSpinVar(spinVar);
-    if (Texture* tex = GameManager::getInstance()->addImageToTextureCache(texturePath)) {
+    if (Texture* tex = TextureCache::getInstance()->addImage(texturePath)) {
         p->setTexture(tex);
         const float tw = tex->getContentSize().width;
         if (tw > 0) p->setScale(Director::getInstance()->getVisibleSize().width * scaleFactor / tw);
@@ -134,10 +133,10 @@ GameScene* GameScene::create() {
 bool GameScene::init() {
     using namespace platform;
     if (!Layer::init()) return false;
-    gameManager_ = GameManager::getInstance();
-    gameManager_->setGameScenePointer(this);
+    session_ = LevelSession::current();
+    session_->setGameScenePointer(this);
 
-    const Size vs = gameManager_->getVisibleSize();
+    const Size vs = Director::getInstance()->getVisibleSize();
     visibleWidth_ = vs.width;
     visibleHeight_ = vs.height;
     setContentSize(vs);
@@ -167,8 +166,7 @@ bool GameScene::init() {
 
 GameScene::~GameScene() {
     if (kernel_ && kernel_->getActiveScene() == this) kernel_->setActiveScene(nullptr);
-    GameManager* gm = GameManager::getInstance();
-    if (gm->getGameScenePointer() == this) gm->setGameScenePointer(nullptr);
+    if (session_ && session_->getGameScenePointer() == this) session_->setGameScenePointer(nullptr);
 }
 
 bool GameScene::onTouchBegan(platform::Touch* touch, platform::Event*) {
@@ -223,7 +221,7 @@ void GameScene::deActivateLaser() {
 
 void GameScene::ShowFlyingScore(int score, const platform::Vec2& point, int colorCode, float delay) {
     using namespace platform;
-    Node* number = GameManager::getNumberSprite(score, 1, 0.08f);
+    Node* number = gametext::numberSprite(score, 1, 0.08f);
     std::size_t digit = 0;
     addDigitRims(number, std::to_string(score < 0 ? -score : score), digit);
     const float w = number->getContentSize().width;
@@ -317,31 +315,31 @@ void GameScene::sendInGameNote(int noteId) {
 void GameScene::EndGameWithWin(float) {
     const int score = currentScore();
     levelEnded_ = true;
-    gameManager_->setLastScoreAchieved(score);
+    session_->setLastScoreAchieved(score);
     removeChildByTag(kKernelTag, true);
     platform::log::print("__ Level won with score %d", score);
-    if (winWindow_) winWindow_->showTheWindow();
+    if (showWinWindow_) showWinWindow_();
 }
 
 void GameScene::EndGameWithLose() {
     levelEnded_ = true;
-    gameManager_->setLastScoreAchieved(-1);
+    session_->setLastScoreAchieved(-1);
     removeChildByTag(kKernelTag, true);
     platform::log::print("__ Level lost");
-    if (loseWindow_) loseWindow_->showTheWindow(0.8f);
+    if (showLoseWindow_) showLoseWindow_(0.8f);
     SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_oh_no.mp3", 1.3f);
 }
 
 void GameScene::onOutOfMoves() {
-    const int level = gameManager_->getActiveLevel();
+    const int level = session_->getActiveLevel();
     platform::log::print("__ Out of moves on level %d", level);
     // The window offers more moves, or loses the level at once on the first levels. A bare scene
     // without the window (tools, kernel tests) keeps the board for the caller to decide.
-    if (outOfMoveWindow_)
-        outOfMoveWindow_->showTheWindow();
-    else if (level < LayerOutOfMove::kFirstLevelWithOffer)
+    if (showOutOfMoveWindow_)
+        showOutOfMoveWindow_();
+    else if (level < kFirstLevelWithOffer)
         EndGameWithLose();
-    if (level >= LayerOutOfMove::kFirstLevelWithOffer)
+    if (level >= kFirstLevelWithOffer)
         SoundManager::getInstance()->playSoundEffect("Sounds/vocals/vocal_a_o.mp3", 0.9f);
 }
 
@@ -362,7 +360,7 @@ void GameScene::addExtraMoves(int moves) {
 }
 
 void GameScene::PlayBackgroundMusic() {
-    SoundManager::getInstance()->playBackgroundMusic(musicForLevel(gameManager_->getActiveLevel()), 1, 0.9f);
+    SoundManager::getInstance()->playBackgroundMusic(musicForLevel(session_->getActiveLevel()), 1, 0.9f);
 }
 
 const char* GameScene::musicForLevel(int levelIndex) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
@@ -9,11 +11,8 @@ class Touch;
 } // namespace platform
 
 class GameKernel;
-class GameManager;
 class Laser;
-class LayerLoseWindow;
-class LayerOutOfMove;
-class LayerWinWindow;
+class LevelSession;
 
 // The full-screen layer on which one level is played: it hosts the board kernel, routes the
 // first finger's touches to it and offers the kernel its presentation operations.
@@ -27,6 +26,8 @@ public:
     static constexpr int kTutorialTag = 654;
     // Depth of the laser holder.
     static constexpr int kLaserHolderZ = 9;
+    // The first level whose out-of-moves window offers more moves; before it the level is lost at once.
+    static constexpr int kFirstLevelWithOffer = 8;
 
     // A scene for the active level; the kernel starts the level at once.
     static GameScene* create();
@@ -38,10 +39,11 @@ public:
     void onTouchMoved(platform::Touch* touch, platform::Event* event);
     void onTouchEnded(platform::Touch* touch, platform::Event* event);
 
-    // The window references handed over by the scene builder.
-    void setOutOfMoveWindow(LayerOutOfMove* window) { outOfMoveWindow_ = window; }
-    void setLoseWindow(LayerLoseWindow* window) { loseWindow_ = window; }
-    void setWinWindow(LayerWinWindow* window) { winWindow_ = window; }
+    // How the scene builder's windows are shown: the out-of-moves offer, the lose window after a
+    // delay in seconds, and the win window. A scene without them (tools, tests) shows nothing.
+    void setOutOfMoveWindow(std::function<void()> show) { showOutOfMoveWindow_ = std::move(show); }
+    void setLoseWindow(std::function<void(float)> show) { showLoseWindow_ = std::move(show); }
+    void setWinWindow(std::function<void()> show) { showWinWindow_ = std::move(show); }
 
     // Builds the four laser beams in their holder.
     void initLaserBeams();
@@ -101,7 +103,7 @@ private:
     // Hands extra moves to the kernel.
     void giveKernelMoves(int moves);
 
-    GameManager* gameManager_ = nullptr;
+    LevelSession* session_ = nullptr;
     GameKernel* kernel_ = nullptr;
     bool levelEnded_ = false;
     platform::Node* laserHolder_ = nullptr;
@@ -109,7 +111,7 @@ private:
     float visibleWidth_ = 0;
     float visibleHeight_ = 0;
     float tileWidth_ = 0;
-    LayerOutOfMove* outOfMoveWindow_ = nullptr;
-    LayerLoseWindow* loseWindow_ = nullptr;
-    LayerWinWindow* winWindow_ = nullptr;
+    std::function<void()> showOutOfMoveWindow_;
+    std::function<void(float)> showLoseWindow_;
+    std::function<void()> showWinWindow_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/GameScene.h"
 #include "ui/WindowLayer.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ public:
     static constexpr int kPrice = 135;
     static constexpr int kExtraMoves = 5;
     // The first level index that offers moves for coins.
-    static constexpr int kFirstLevelWithOffer = 8;
+    static constexpr int kFirstLevelWithOffer = GameScene::kFirstLevelWithOffer;
 
     // A hidden window (null when its pictures cannot be loaded).
     static LayerOutOfMove* create();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "board/BoardGeometry.h"
 #include "board/GameKernel.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Ease.h"
 #include "platform/core/Random.h"
 #include "scene/GameScene.h"
+#include "scene/LevelSession.h"
 
 using namespace platform;
 
@@ -73,4 +73,4 @@ Dashboard* PiecesObject::boardDashboard() {
     return GameKernel::getInstance()->getDashboardNode();
 }
 
-GameScene* PiecesObject::boardScene() { return GameManager::getInstance()->getGameScenePointer(); }
+GameScene* PiecesObject::boardScene() { return LevelSession::current()->getGameScenePointer(); }

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
+#include "board/GameKernel.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
 #include "platform/backends/NullRenderer.h"
@@ -163,6 +164,29 @@ TEST_F(LifecycleTest, ClockSeamDrivesLifeRegenerationOfTheLoadedUser) {
     now += 1;
     EXPECT_EQ(me->getStringTimeRemainedNextLive(), "");
     EXPECT_EQ(me->activeLives, 5);
+}
+
+TEST_F(LifecycleTest, TheRunsOwnSeedDecidesTheLevelStartAndNoSeedTakesAFreshOne) {
+    GameManager::setSceneLayersForTests(true);
+    GameKernel::setSeed(5);
+    platform::RunOptions seeded;
+    seeded.level = 3;
+    seeded.hasSeed = true;
+    seeded.seed = 4242;
+    AppDelegate first(seeded);
+    ASSERT_TRUE(first.applicationDidFinishLaunching());
+    runFrames(2);
+    EXPECT_EQ(gm()->getCurrentScene(), GameManager::kSceneGame);
+    EXPECT_EQ(GameKernel::getLastSeed(), 4242u);
+
+    platform::RunOptions unseeded;
+    unseeded.level = 3;
+    AppDelegate second(unseeded);
+    ASSERT_TRUE(second.applicationDidFinishLaunching());
+    runFrames(2);
+    EXPECT_NE(GameKernel::getLastSeed(), 4242u) << "a run without --seed keeps no earlier seed";
+    EXPECT_NE(GameKernel::getLastSeed(), 5u);
+    GameKernel::setSeed(std::nullopt);
 }
 
 TEST_F(AdsTest, TickerCases) {

@@ -25,7 +25,7 @@ struct EndLevelTest : SceneTest {
         gm->resetForTests();
         GameManager::setTimeSourceForTests([this] { return clock; });
         gm->loadLocalData();
-        GameKernel::setSeedForTests(7);
+        GameKernel::setSeed(7);
         me = gm->getMainUser();
     }
     void TearDown() override {
@@ -33,7 +33,7 @@ struct EndLevelTest : SceneTest {
         platform::Director::getInstance()->purge();
         gm->resetForTests();
         GameManager::setTimeSourceForTests({});
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         platform::KeyValueStore::resetInstance();
         SceneTest::TearDown();
     }

@@ -43,7 +43,7 @@ struct FrameCacheTest : SceneTest {
     std::unique_ptr<SdlRenderer> sw;
 
     void TearDown() override {
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         SceneTest::TearDown();
         sw.reset();
     }
@@ -82,7 +82,7 @@ struct FrameCacheTest : SceneTest {
         d->runWithScene(scene);
         Random::cosmetic().seed(11);
         GameManager::getInstance()->setActiveLevel(level);
-        GameKernel::setSeedForTests(5);
+        GameKernel::setSeed(5);
         scene->addChild(GameScene::create(), 10);
         scene->addChild(GameNotes::create(), 11);
         Play out;

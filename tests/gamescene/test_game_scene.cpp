@@ -21,13 +21,13 @@ struct GameSceneTest : SceneTest {
     GameNotes* notes = nullptr;
 
     void TearDown() override {
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         SceneTest::TearDown();
     }
     // Builds the game screen of a level as the scene flow does, and runs until input opens.
     void start(int level, bool settle = true) {
         GameManager::getInstance()->setActiveLevel(level);
-        GameKernel::setSeedForTests(7);
+        GameKernel::setSeed(7);
         game = GameScene::create();
         ASSERT_NE(game, nullptr);
         scene->addChild(game, 10);

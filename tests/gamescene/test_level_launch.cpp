@@ -58,7 +58,7 @@ struct LevelLaunchTest : SceneTest {
         fs::create_directories(dir);
     }
     void TearDown() override {
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         fs::remove_all(dir);
         SceneTest::TearDown();
     }
@@ -74,7 +74,7 @@ TEST_F(LevelLaunchTest, LevelOptionStartsStraightInThatLevelWithTheWholeBoard) {
 
     // The same level and seed in this process give the board the screenshot must show.
     GameManager::getInstance()->setActiveLevel(6);
-    GameKernel::setSeedForTests(1);
+    GameKernel::setSeed(1);
     GameScene* game = GameScene::create();
     ASSERT_NE(game, nullptr);
     scene->addChild(game, 10);

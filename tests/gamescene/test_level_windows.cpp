@@ -31,7 +31,7 @@ struct LevelWindowsTest : SceneTest {
     LayerQuitGame* quit = nullptr;
 
     void TearDown() override {
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         GameManager::getInstance()->resetForTests();
         SceneTest::TearDown();
     }
@@ -43,7 +43,7 @@ struct LevelWindowsTest : SceneTest {
         user()->earnedCoins = coins;
         user()->usedCoins = 0;
         gm->setActiveLevel(level);
-        GameKernel::setSeedForTests(7);
+        GameKernel::setSeed(7);
         GameManager::setSceneLayersForTests(true);
         gm->runScene(GameManager::kSceneGame);
         advance(1.2f); // the fade into the game screen

@@ -49,7 +49,7 @@ struct KernelTest : ::testing::Test {
         FileUtils::getInstance()->setStrict(true);
         FileUtils::getInstance()->clearMissing();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-        GameKernel::setSeedForTests(20261223);
+        GameKernel::setSeed(20261223);
         GameKernel::setBoardOverride(nullptr);
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -62,7 +62,7 @@ struct KernelTest : ::testing::Test {
             for (const std::string& m : FileUtils::getInstance()->getMissing()) ADD_FAILURE() << "missing asset " << m;
         }
         GameKernel::setBoardOverride(nullptr);
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         SoundManager::getInstance()->removeFromParentAndCleanup(false);
         Director::getInstance()->purge();
         Director::getInstance()->setRenderer(nullptr);

@@ -29,7 +29,7 @@ struct Replay : KernelTest {
     std::vector<std::string> play(int level, uint64_t seed, float frame, int moves) {
         if (game) game->removeFromParent();
         step = frame;
-        GameKernel::setSeedForTests(seed);
+        GameKernel::setSeed(seed);
         startLevel(level);
         std::vector<std::string> lines{describe(kernel)};
         for (int i = 0; i < moves && !kernel->isGameOver(); ++i) {
@@ -202,7 +202,7 @@ struct Monkey : KernelTest {
         for (int level : levels) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             if (game) game->removeFromParent();
-            GameKernel::setSeedForTests(levelSeedBase + uint64_t(level));
+            GameKernel::setSeed(levelSeedBase + uint64_t(level));
             startLevel(level);
             bool bought = false;
             int score = 0;

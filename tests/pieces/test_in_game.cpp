@@ -39,7 +39,7 @@ struct InGameTest : ::testing::Test {
         FileUtils::getInstance()->setStrict(true);
         FileUtils::getInstance()->clearMissing();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-        GameKernel::setSeedForTests(5);
+        GameKernel::setSeed(5);
         GameKernel::setBoardOverride(nullptr);
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -54,7 +54,7 @@ struct InGameTest : ::testing::Test {
     }
     void TearDown() override {
         for (const std::string& m : FileUtils::getInstance()->getMissing()) ADD_FAILURE() << "missing asset " << m;
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         SoundManager::getInstance()->removeFromParentAndCleanup(false);
         Director::getInstance()->purge();
         Director::getInstance()->setRenderer(nullptr);

@@ -47,7 +47,7 @@ protected:
         GameManager::getInstance()->resetForTests();
         GameManager::setTimeSourceForTests([] { return 800000000.0; });
         Random::cosmetic().seed(7);
-        GameKernel::setSeedForTests(7);
+        GameKernel::setSeed(7);
         Random::game().seed(7);
     }
     void TearDown() override {
@@ -58,7 +58,7 @@ protected:
         Director::getInstance()->purge();
         GameManager::getInstance()->resetForTests();
         GameManager::setTimeSourceForTests({});
-        GameKernel::setSeedForTests(0);
+        GameKernel::setSeed(std::nullopt);
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
         Director::getInstance()->setRenderer(nullptr);

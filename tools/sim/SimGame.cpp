@@ -62,7 +62,7 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
     using namespace platform;
     SoundManager::getInstance()->removeFromParentAndCleanup(false);
     Director::getInstance()->purge();
-    GameKernel::setSeedForTests(seed);
+    GameKernel::setSeed(seed);
     GameKernel::setBoardOverride(board);
     GameManager::getInstance()->setActiveLevel(level);
 
