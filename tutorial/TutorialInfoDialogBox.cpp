@@ -38,14 +38,8 @@ bool TutorialInfoDialogBox::init() {
 
 void TutorialInfoDialogBox::PopDialogBoxOut(const Rect& rectangle, float delay) {
     boxRectangle_ = rectangle;
-    const float k = tutorial::tileWidth() / kPanelScaleDivisor;
-    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName(
-        "TutorialDialogBox.png", Rect(kPanelInset, kPanelInset, kPanelCentre, kPanelCentre));
-    if (panel && k > 0) {
-        panel->setPosition(rectangle.getMidX(), rectangle.getMidY());
-        panel->setContentSize(Size(rectangle.size.width / k, rectangle.size.height / k));
-        panel->setScale(k);
-    }
+    Scale9Sprite* panel = tutorial::createPanel(rectangle.size);
+    if (panel) panel->setPosition(rectangle.getMidX(), rectangle.getMidY());
     replaceChild(this, panel_, panel, 0, kPanelTag);
 
     // Above the screen, then down into place with a small overshoot.
@@ -96,7 +90,7 @@ void TutorialInfoDialogBox::WriteTrtItText() { writeFooter("Look and repeat!"); 
 void TutorialInfoDialogBox::writeFooter(const std::string& text) {
     const float t = tutorial::tileWidth();
     const Rect& r = boxRectangle_;
-    Label* label = Label::createWithTTF(text, kFont, 0.4f * t, Size(20 * t, 12 * t), TextHAlignment::CENTER,
+    Label* label = Label::createWithTTF(text, kFont, 0.4f * t, Size(20 * t, 1.2f * t), TextHAlignment::CENTER,
                                         TextVAlignment::CENTER);
     label->setTextColor(Color4B(255, 0, 0, 255));
     label->setPosition(r.getMidX(), r.getMinY() + 0.6f * t);

@@ -28,11 +28,6 @@ public:
     enum Alignment { kAlignTop = 0, kAlignCentre = 1 };
     // Corners of the box, where the mascot usually sits.
     enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
-    // The centre part of the panel picture, in picture pixels: a 23-pixel border around it.
-    static constexpr float kPanelInset = 23.f;
-    static constexpr float kPanelCentre = 184.f;
-    // Tile widths per panel scale unit: the panel's borders grow with the tile.
-    static constexpr float kPanelScaleDivisor = 137.f;
     // Seconds of the drop.
     static constexpr float kDropSeconds = 0.4f;
 

@@ -1,6 +1,7 @@
 #include "tutorial/TutorialPieces.h"
 
 #include "platform/core/Actions.h"
+#include "platform/nodes/Scale9Sprite.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/SpriteFrame.h"
 #include "scene/PiecesObject.h"
@@ -34,6 +35,18 @@ void loadSheets() {
 }
 
 float tileWidth() { return PiecesObject::boardTileWidth(); }
+
+Scale9Sprite* createPanel(const Size& size) {
+    const float k = tileWidth() / kPanelScaleDivisor;
+    if (k <= 0) return nullptr;
+    loadSheets();
+    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName(
+        "TutorialDialogBox.png", Rect(kPanelInset, kPanelInset, kPanelCentre, kPanelCentre));
+    if (!panel) return nullptr;
+    panel->setContentSize(Size(size.width / k, size.height / k));
+    panel->setScale(k);
+    return panel;
+}
 
 Sprite* createFinger() {
     loadSheets();

@@ -172,12 +172,12 @@ TEST_F(DialogBoxTest, FooterLineIsRedUnderTheText) {
     const Rect r = centred();
     pop(r, 0);
     const struct {
-        void (TutorialInfoDialogBox::*write)();
+        void (*write)(TutorialInfoDialogBox*);
         const char* text;
-    } cases[] = {{&TutorialInfoDialogBox::WriteTouchToStartText, "Touch anywhere to begin"},
-                 {&TutorialInfoDialogBox::WriteTrtItText, "Look and repeat!"}};
+    } cases[] = {{[](TutorialInfoDialogBox* b) { b->WriteTouchToStartText(); }, "Touch anywhere to begin"},
+                 {[](TutorialInfoDialogBox* b) { b->WriteTrtItText(); }, "Look and repeat!"}};
     for (const auto& c : cases) {
-        (box->*c.write)();
+        c.write(box);
         Label* footer = box->getFooter();
         ASSERT_NE(footer, nullptr);
         EXPECT_EQ(footer->getString(), c.text);
