@@ -13,6 +13,9 @@
 #include "map/LayerChanceWheel.h"
 #include "map/LayerMapButtons.h"
 #include "map/LayerSplash.h"
+#include "menus/LayerAskToConnect.h"
+#include "menus/LayerAskToRate.h"
+#include "menus/LayerDisconnect.h"
 #include "menus/LayerFacebook.h"
 #include "menus/LayerInfoGame.h"
 #include "menus/LayerMainMenuBackground.h"
@@ -131,12 +134,17 @@ bool GameManager::buildMainMenuScene(platform::Scene* scene) {
     LayerSettings* settings = LayerSettings::create(nullptr, pages);
     LayerMainMenuButtons* buttons = LayerMainMenuButtons::create(pages, settings, facebook);
     if (!background || !buttons) return false;
-    if (settings) settings->setMainMenuButtons(buttons);
+    LayerDisconnect* disconnect = LayerDisconnect::create(buttons);
+    if (settings) {
+        settings->setMainMenuButtons(buttons);
+        settings->setDisconnectWindow(disconnect);
+    }
     scene->addChild(background, 10);
     scene->addChild(buttons, 20);
     if (settings) scene->addChild(settings, 30);
     if (facebook) scene->addChild(facebook, 40);
     if (pages) scene->addChild(pages, 50);
+    if (disconnect) scene->addChild(disconnect, 60);
     return true;
 }
 
@@ -164,6 +172,11 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
     if (facebook) scene->addChild(facebook, 50);
     if (lives) scene->addChild(lives, 60);
     if (wheel) scene->addChild(wheel, 65);
+    if (LayerAskToRate* askToRate = LayerAskToRate::create()) scene->addChild(askToRate, 90);
+    if (LayerAskToConnect* askToConnect = LayerAskToConnect::create()) {
+        askToConnect->setFacebookLayer(facebook);
+        scene->addChild(askToConnect, 100);
+    }
     if (LayerNoMoreCoins* noMoreCoins = LayerNoMoreCoins::create()) scene->addChild(noMoreCoins, 110);
     map->setPlayWindow(play);
     mapWorld = map;

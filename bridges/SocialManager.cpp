@@ -147,12 +147,17 @@ void SocialManager::onMainUserInfoRetrieved(const std::string& id, const std::st
             takeBetter(plays, remote->getTimesPlayedForLevel(i));
             user->setTimesPlayedForLevel(i, plays);
         }
+        // A rating made on either side counts; one the network does not know yet is sent to it.
+        if (remote->hasRated)
+            user->hasRated = true;
+        else if (user->hasRated)
+            localAhead = true;
         if (remote->getLastTimeLifeObtained() > user->getLastTimeLifeObtained()) {
             user->setLastTimeLifeObtained(remote->getLastTimeLifeObtained());
             user->activeLives = std::min(remote->activeLives, user->maxLives);
         }
         // An account without saved coins is paid for its first connection.
-        if (remote->earnedCoins == 0) user->earnedCoins += 55;
+        if (remote->earnedCoins == 0) user->earnedCoins += kFirstConnectionCoins;
         if (localAhead) uploadMainUserInfo();
     } else {
         // Another account than the one played here: the device takes over its progress.
@@ -259,7 +264,12 @@ platform::Sprite* SocialManager::createSpriteForID(const std::string& id) const 
 
 void SocialManager::callbackPostOnFacebook(int result) {
     if (result != 1) return;
-    if (Player* me = GameManager::getInstance()->getMainUser()) me->earnedCoins += 3;
+    GameManager* gm = GameManager::getInstance();
+    Player* me = gm->getMainUser();
+    if (!me) return;
+    me->earnedCoins += 3;
+    // The coins are kept at once: the post cannot be taken back.
+    gm->saveData();
 }
 
 void SocialManager::askNativeMainUserInfo() {

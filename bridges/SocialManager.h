@@ -24,6 +24,8 @@ public:
     // Largest picture body kept, in bytes, and its largest side in pixels.
     static constexpr std::size_t kMaxPictureBytes = 1024 * 1024;
     static constexpr int kMaxPictureSide = 512;
+    // Coins paid to an account that connects without saved coins.
+    static constexpr int kFirstConnectionCoins = 55;
 
     // The singleton, created on first use and never destroyed.
     static SocialManager* getInstance();
@@ -77,7 +79,7 @@ public:
     // picture when there is one, else the default picture.
     platform::Sprite* createSpriteForID(const std::string& id) const;
 
-    // The host's answer to a post: 1 (posted) pays the main user 3 coins.
+    // The host's answer to a post: 1 (posted) pays the main user 3 coins, saved at once.
     void callbackPostOnFacebook(int result);
 
     // Asks the host for the signed-in user's data.

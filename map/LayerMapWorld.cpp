@@ -26,6 +26,8 @@
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 
+#include "menus/LayerAskToConnect.h"
+#include "menus/LayerAskToRate.h"
 #include "menus/LayerNoMoreLevel.h"
 
 using namespace platform;
@@ -537,15 +539,10 @@ void LayerMapWorld::popUpStars(int level, bool newLevelUnlocked) {
 
     const Player* me = GameManager::getInstance()->getMainUser();
     const bool rateLevel = level == 10 || level == 22 || level == 36 || level == 51 || level == 65;
-    if (me && !me->hasRated && rateLevel) {
-        // The ask-to-rate window (LayerAskToRate::pInstance->showTheWindow) comes with the social windows.
-        log::print("__ LayerMapWorld: ask to rate after level %d waits for the social windows", level);
-    }
+    if (me && !me->hasRated && rateLevel && LayerAskToRate::pInstance) LayerAskToRate::pInstance->showTheWindow(kAskDelay);
     const bool connectLevel = level == 8 || level == 15 || level == 27 || level == 41 || level == 56 || level == 70;
-    if (!GameManager::getInstance()->getIsGameSocial() && connectLevel) {
-        // The ask-to-connect window (LayerAskToConnect::pInstance->showTheWindow) comes with the social windows.
-        log::print("__ LayerMapWorld: ask to connect after level %d waits for the social windows", level);
-    }
+    if (!GameManager::getInstance()->getIsGameSocial() && connectLevel && LayerAskToConnect::pInstance)
+        LayerAskToConnect::pInstance->showTheWindow(kAskDelay);
     SoundManager::getInstance()->playSoundEffect("Sounds/LevelUp.wav", 3.f);
 
     const Vec2 nextAt = getLevelPosition(next);

@@ -47,6 +47,8 @@ public:
     static constexpr int kGateZ = 100;
     static constexpr int kBorderZ = 1000;
     static constexpr int kCloudZ = 2000;
+    // Seconds after a level's celebration starts until the ask-to-rate or ask-to-connect window drops in.
+    static constexpr float kAskDelay = 4.f;
 
     // A map for the main user's progress (the sheets of the open stages are loaded).
     static LayerMapWorld* create();

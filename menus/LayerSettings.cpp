@@ -1,6 +1,7 @@
 #include "menus/LayerSettings.h"
 
 #include "app/GameManager.h"
+#include "menus/LayerDisconnect.h"
 #include "menus/LayerMainMenuButtons.h"
 #include "menus/MainMenuWindows.h"
 #include "platform/core/Log.h"
@@ -157,8 +158,7 @@ void LayerSettings::onButtonReleased(int id) {
     case kTerms: openInformationPage(informationPages, 3, kPageDelay); break;
     case kCredits: openInformationPage(informationPages, 4, kPageDelay); break;
     case kDisconnect:
-        // The confirmation window of a disconnect is built with the social windows.
-        log::print("__ LayerSettings: the disconnect window is not built yet");
+        if (disconnectWindow) disconnectWindow->showTheWindow();
         break;
     default: break;
     }

@@ -8,6 +8,7 @@ class Node;
 } // namespace platform
 
 class GameButton;
+class LayerDisconnect;
 class LayerMainMenuButtons;
 class LayerPassiveContents;
 
@@ -27,6 +28,8 @@ public:
 
     // The main menu whose connection the social sign starts.
     void setMainMenuButtons(LayerMainMenuButtons* menu) { mainMenu = menu; }
+    // The window that confirms a disconnect.
+    void setDisconnectWindow(LayerDisconnect* window) { disconnectWindow = window; }
     // Lays the list out for the connection state and drops the window in.
     void showTheWindow();
     // The label of a sign board (0 Invite, 1 Facebook, 2 How To Play, 3 Privacy Policy, 4 Terms of Use,
@@ -53,6 +56,7 @@ private:
 
     LayerMainMenuButtons* mainMenu = nullptr;
     LayerPassiveContents* informationPages = nullptr;
+    LayerDisconnect* disconnectWindow = nullptr;
     float listHeight = 0;
     float signPitch = 0;
     platform::Node* listNode = nullptr;

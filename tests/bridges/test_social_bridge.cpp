@@ -498,8 +498,8 @@ TEST_F(SocialBridgeTest, HostCallsBackThroughTheBridgeInTheOrderItExpects) {
     EXPECT_EQ(social()->getSyncState(), SocialManager::kSyncDone);
     const Player* u = social()->getUser();
     EXPECT_EQ(u->getID(), "901");
-    // The rating flag is the device's own: the merge leaves it alone.
-    EXPECT_FALSE(u->hasRated);
+    // A rating the network knows of counts on the device too.
+    EXPECT_TRUE(u->hasRated);
     EXPECT_EQ(u->getMaxLevelReached(), 5);
     const auto friends = social()->getFriends();
     ASSERT_EQ(friends.size(), 2u);
