@@ -55,19 +55,6 @@ BoardGeometry currentGeometry() {
     return g;
 }
 
-// Steps of a direction in rows and columns.
-void directionStep(int direction, int& dr, int& dc) {
-    dr = 0;
-    dc = 0;
-    switch (direction) {
-    case GameKernel::kUp: dr = -1; break;
-    case GameKernel::kDown: dr = 1; break;
-    case GameKernel::kLeft: dc = -1; break;
-    case GameKernel::kRight: dc = 1; break;
-    default: break;
-    }
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ creation
@@ -144,25 +131,21 @@ void GameKernel::initGameKernel() {
     DrawDashBoard();
     DrawBackgroundTiles();
     DrawGamePiecesParentNode();
-    FindBottomCells();
     DrawBackgroundImage();
-    pieces_.assign(std::size_t(state_.rows * state_.columns), nullptr);
+    pieces_.assign(std::size_t(engine_.rows() * engine_.columns()), nullptr);
 
     touchArea_ = Rect(0, restrictedHeight - 1.2f * screenWidth, screenWidth, 1.2f * screenWidth);
     state_.actionInProcess = true;
-    LevelSession::current()->setAchievedGoals(state_.achievedGoals);
-    state_.pearlsIntroduced = 0;
-    for (int code : state_.matrix)
-        if (code == cell::kPearl) ++state_.pearlsIntroduced;
+    LevelSession::current()->setAchievedGoals(engine_.achievedGoals());
     after(1.5f, "FillTheMatrix", &GameKernel::FillTheMatrix);
 }
 
 void GameKernel::clearGameKernelData() {
     // A fresh value: nothing of the previous level (a pending shop request, a hint, a flag) survives.
     state_ = LevelState{};
+    engine_ = RulesEngine{};
     pieces_.clear();
     suggestion_.clear();
-    activatedSpecials_.clear();
     tutorialNode_ = nullptr;
     dashboard_ = nullptr;
     piecesParent_ = nullptr;
@@ -172,41 +155,46 @@ void GameKernel::clearGameKernelData() {
 void GameKernel::LoadLevelInfo() {
     LevelSession* session = LevelSession::current();
     repository_->setLevel(session->getActiveLevel());
-    repository_->GenerateInitialMatrix(state_.matrix);
-    state_.rows = repository_->getNumberOfRows();
-    state_.columns = repository_->getNumberOfColumns();
-    state_.movesLeft = repository_->getNumberOfAllowedTouches();
+    LevelSetup setup;
+    repository_->GenerateInitialMatrix(setup.matrix);
+    setup.rows = repository_->getNumberOfRows();
+    setup.columns = repository_->getNumberOfColumns();
+    setup.moves = repository_->getNumberOfAllowedTouches();
 
     state_.wheelExtraMoves = session->getWonExtraMoves();
     if (state_.wheelExtraMoves > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
 
-    state_.starScores = repository_->getScoreLevelsForStars();
-    state_.endCondition = repository_->getLevelEndCondition();
-    state_.endOptions = repository_->getLevelEndConditionOpts();
-    state_.pearlPlan = repository_->getPearlAddedDuringGame();
-    state_.pearlSpots = repository_->getPriorityPlacesForAddingPearls();
-    state_.bombPlan = repository_->getBombAddedDuringGame();
-    state_.bombSpots = repository_->getPriorityPlacesForAddingTimeBomb();
+    setup.starScores = repository_->getScoreLevelsForStars();
+    setup.endCondition = EndCondition(repository_->getLevelEndCondition());
+    setup.endOptions = repository_->getLevelEndConditionOpts();
+    setup.pearlPlan = repository_->getPearlAddedDuringGame();
+    setup.pearlSpots = repository_->getPriorityPlacesForAddingPearls();
+    setup.bombPlan = repository_->getBombAddedDuringGame();
+    setup.bombSpots = repository_->getPriorityPlacesForAddingTimeBomb();
     state_.tutorialMoves = repository_->getTutorialMoves();
-    state_.lockEntries = repository_->getLockedBubblesInitial();
+    for (int entry : repository_->getLockedBubblesInitial()) setup.lockEntries.push_back(LockEntry::fromCode(entry));
+    for (int region : repository_->getTargetColorRegions()) setup.regions.push_back(TargetRegion::fromCode(region));
+    setup.scoreMultipliers = repository_->getScoreMultipliers();
+    setup.colorWeights = repository_->getColorWeights();
 
     if (hasBoardOverride) {
         // A given board replaces the generated one; its own marks say which bubbles arrive locked.
-        state_.rows = boardOverride.rows;
-        state_.columns = boardOverride.columns;
-        state_.matrix = boardOverride.matrix;
-        state_.startLocks = boardOverride.lockLevels;
-        state_.startLocks.resize(state_.matrix.size(), 0);
-        state_.lockEntries.clear();
+        setup.rows = boardOverride.rows;
+        setup.columns = boardOverride.columns;
+        setup.matrix = boardOverride.matrix;
+        setup.startLocks = boardOverride.lockLevels;
+        setup.startLocks.resize(setup.matrix.size(), 0);
+        setup.lockEntries.clear();
     }
-    if (state_.endOptions.empty()) state_.endOptions.push_back(0);
+    // The board's stream goes on from where the generation left it.
+    engine_ = RulesEngine(setup, Random::game());
 }
 
 void GameKernel::DrawDashBoard() {
     dashboard_ = Dashboard::create();
     if (!dashboard_) return;
     if (Node* h = host()) h->addChild(dashboard_, 4);
-    dashboard_->DrawDashboard(state_.movesLeft, state_.endOptions[0], state_.starScores);
+    dashboard_->DrawDashboard(engine_.movesLeft(), engine_.endOptions()[0], engine_.starScores());
 }
 
 void GameKernel::DrawBackgroundTiles() {
@@ -214,7 +202,7 @@ void GameKernel::DrawBackgroundTiles() {
     if (!h) return;
     Node* holder = Node::create();
     holder->setPosition(0, -restrictedHeight);
-    if (LayerBackGround* bg = LayerBackGround::createForBoard(state_.matrix, state_.rows, state_.columns)) holder->addChild(bg);
+    if (LayerBackGround* bg = LayerBackGround::createForBoard(engine_.matrix(), engine_.rows(), engine_.columns())) holder->addChild(bg);
     h->addChild(holder, 1, kBackgroundHolderTag);
     holder->runAction(Sequence::create(DelayTime::create(0.6f), EaseBackOut::create(MoveTo::create(0.5f, Vec2(0, 0)))));
 }
@@ -223,25 +211,12 @@ void GameKernel::DrawGamePiecesParentNode() {
     // The pieces are clipped at the board's top edge: new bubbles fall in from above the board
     // without being drawn over its frame or the dashboard (a little room is left for the top row's
     // bounces and swells).
-    const float top = restrictedHeight - (10 - state_.rows) * 0.5f * tileWidth + 0.2f * tileWidth + 0.58f * tileWidth;
+    const float top = restrictedHeight - (10 - engine_.rows()) * 0.5f * tileWidth + 0.2f * tileWidth + 0.58f * tileWidth;
     auto* stencil = DrawNode::create();
     stencil->drawSolidRect(Vec2(-screenWidth, -screenHeight), Vec2(2 * screenWidth, top), Color4F(1, 1, 1, 1));
     piecesParent_ = ClippingNode::create(stencil);
     piecesParent_->setPosition(0, 0);
     if (Node* h = host()) h->addChild(piecesParent_, 10);
-}
-
-void GameKernel::FindBottomCells() {
-    state_.bottomCells.clear();
-    for (int c = 1; c <= state_.columns; ++c) {
-        int bottom = 0;
-        for (int r = state_.rows; r >= 1; --r)
-            if (cellAt(r, c) != cell::kOffBoard) {
-                bottom = r;
-                break;
-            }
-        if (bottom >= 2) state_.bottomCells.push_back(cell::cellKey(bottom, c));
-    }
 }
 
 void GameKernel::DrawBackgroundImage() {
@@ -307,48 +282,32 @@ void GameKernel::AddExtraMovesFromChanceWheel(float) {
 
 PiecesObject* GameKernel::GetBubbleFromMatrix(int row, int column) const {
     if (!inside(row, column) || pieces_.empty()) return nullptr;
-    return pieces_[std::size_t((row - 1) * state_.columns + (column - 1))];
+    return pieces_[std::size_t((row - 1) * engine_.columns() + (column - 1))];
 }
 
 BubbleObject* GameKernel::bubbleAt(int row, int column) const {
     return dynamic_cast<BubbleObject*>(GetBubbleFromMatrix(row, column));
 }
 
-bool GameKernel::bubbleLocked(int row, int column) const {
-    BubbleObject* b = bubbleAt(row, column);
-    return b && b->isBubbleLocked();
-}
-
-int GameKernel::codeAt(int row, int column) const {
-    if (!inside(row, column) || state_.matrix.empty()) return cell::kOffBoard;
-    return cellAt(row, column);
-}
+int GameKernel::codeAt(int row, int column) const { return engine_.code(row, column); }
 
 Vec2 GameKernel::getPositionForCell(int row, int column) const {
-    return ::getPositionForCell(currentGeometry(), state_.columns, state_.rows, row, column);
+    return ::getPositionForCell(currentGeometry(), engine_.columns(), engine_.rows(), row, column);
 }
 
 int GameKernel::getRowAndColumnForLocation(const Vec2& point) const {
-    return ::getRowAndColumnForLocation(currentGeometry(), state_.columns, state_.rows, point);
+    return ::getRowAndColumnForLocation(currentGeometry(), engine_.columns(), engine_.rows(), point);
 }
 
 static_assert(GameKernel::kMaxScore == Dashboard::kMaxScore, "the dashboard shows the kernel's score");
 
 void GameKernel::addScore(int points, float delay) {
-    state_.score = std::min(state_.score + points, kMaxScore);
+    engine_.addPoints(points);
     if (dashboard_) dashboard_->UpdateScore(points, delay);
 }
 
-std::vector<int> GameKernel::lockedCells() const {
-    std::vector<int> keys;
-    for (int r = 1; r <= state_.rows; ++r)
-        for (int c = 1; c <= state_.columns; ++c)
-            if (cell::isBubble(cellAt(r, c)) && bubbleLocked(r, c)) keys.push_back(cell::cellKey(r, c));
-    return keys;
-}
-
 int GameKernel::cellUnder(const Vec2& point, platform::PointerKind pointer) const {
-    if (pointer == platform::PointerKind::Mouse) return ::getRowAndColumnForMouse(currentGeometry(), state_.columns, state_.rows, point);
+    if (pointer == platform::PointerKind::Mouse) return ::getRowAndColumnForMouse(currentGeometry(), engine_.columns(), engine_.rows(), point);
     return getRowAndColumnForLocation(point);
 }
 
@@ -356,69 +315,19 @@ int GameKernel::touchedKey() const { return cellUnder(state_.touchStart, state_.
 
 // ------------------------------------------------------------------ counts
 
-int GameKernel::GetNumberOfCurrentItems(int kind) const {
-    int n = 0;
-    for (int r = 1; r <= state_.rows; ++r)
-        for (int c = 1; c <= state_.columns; ++c)
-            if (cellAt(r, c) % 1000 == kind) ++n;
-    if (kind == cell::kPearl) n += int(state_.delayedPearls.size());
-    if (kind == cell::kTimeBomb) n += int(state_.delayedBombs.size());
-    return n;
-}
+int GameKernel::GetNumberOfCurrentItems(int kind) const { return engine_.numberOfItems(kind); }
 
-int GameKernel::getNumberOfSpecialBubbles() const {
-    int n = 0;
-    for (int code : state_.matrix)
-        if (cell::isSpecialBubble(code)) ++n;
-    return n;
-}
+int GameKernel::getNumberOfSpecialBubbles() const { return engine_.numberOfSpecialBubbles(); }
 
-bool GameKernel::isTheColorTilesLeft() const {
-    for (int code : state_.matrix)
-        if (cell::isColorTile(code)) return true;
-    return false;
-}
+bool GameKernel::isTheColorTilesLeft() const { return engine_.hasColorTiles(); }
 
-int GameKernel::getPercentageOfLockedBubbles() const {
-    int bubbles = 0, locked = 0;
-    for (int r = 1; r <= state_.rows; ++r)
-        for (int c = 1; c <= state_.columns; ++c) {
-            if (!cell::isBubble(cellAt(r, c))) continue;
-            ++bubbles;
-            if (bubbleLocked(r, c)) ++locked;
-        }
-    // A board without bubbles (the first fill has not run yet) has no locked share.
-    const int percent = bubbles > 0 ? locked * 100 / bubbles : 0;
-    log::print("%d Percent of bubbles are locked\n", percent);
-    return percent;
-}
+int GameKernel::getPercentageOfLockedBubbles() const { return engine_.percentageOfLockedBubbles(); }
 
 int GameKernel::numberOfNonZerosInVector(const std::vector<int>& list) {
     return int(std::count_if(list.begin(), list.end(), [](int v) { return v != 0; }));
 }
 
 // ------------------------------------------------------------------ selection rule
-
-GameKernel::Walk GameKernel::walkSelection(int row, int column, int direction, int color, bool includeTiles) const {
-    Walk w;
-    w.bubbles.push_back(cell::cellKey(row, column));
-    w.farthest = (direction == kUp || direction == kDown) ? row : column;
-    int dr, dc;
-    directionStep(direction, dr, dc);
-    if (!dr && !dc) return w;
-    for (int r = row + dr, c = column + dc; inside(r, c); r += dr, c += dc) {
-        const int code = cellAt(r, c);
-        if (code == cell::kHole || code == cell::kOffBoard) break;
-        if (cell::selectionColor(code) != color) continue;
-        if (code < 10000) {
-            w.bubbles.push_back(cell::cellKey(r, c));
-            w.farthest = dr ? r : c;
-        } else if (includeTiles) {
-            w.tiles.push_back(cell::cellKey(r, c));
-        }
-    }
-    return w;
-}
 
 int GameKernel::directionForDrag(float dx, float dy, float tile) {
     const float distance = std::sqrt(dx * dx + dy * dy);
@@ -434,8 +343,8 @@ void GameKernel::ActivateSelectedBubbles(bool on) {
     const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
     if (!key || !inside(r0, c0)) return;
     const int k = cellAt(r0, c0) % 1000;
-    Walk walks[5];
-    for (int d = kUp; d <= kRight; ++d) walks[d] = walkSelection(r0, c0, d, k, false);
+    RulesEngine::Walk walks[5];
+    for (int d = kUp; d <= kRight; ++d) walks[d] = engine_.walkSelection(r0, c0, ::Direction(d), k);
     if (on) {
         const int up = walks[kUp].bubbles.size() >= 3 ? r0 - walks[kUp].farthest : 0;
         const int down = walks[kDown].bubbles.size() >= 3 ? walks[kDown].farthest - r0 : 0;
@@ -458,7 +367,7 @@ void GameKernel::VibrateBubbles(bool on) {
     const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
     if (!key || !inside(r0, c0)) return;
     const int k = cellAt(r0, c0) % 1000;
-    Walk w = walkSelection(r0, c0, state_.laserDirection, k, true);
+    const RulesEngine::Walk w = engine_.walkSelection(r0, c0, ::Direction(state_.laserDirection), k);
     if (w.bubbles.size() < 3) return;
     for (int key2 : w.bubbles)
         if (BubbleObject* b = bubbleAt(cell::keyRow(key2), cell::keyColumn(key2))) {
@@ -493,7 +402,7 @@ void GameKernel::sceneNote(int id) {
 // ------------------------------------------------------------------ touches
 
 void GameKernel::ProcessTouchBegin(const Vec2& point, platform::PointerKind pointer) {
-    if (state_.touchInProgress || state_.actionInProcess || state_.bonusPhase) return;
+    if (state_.touchInProgress || state_.actionInProcess || engine_.isBonusPhase()) return;
     if (state_.hintShown)
         for (BubbleObject* b : suggestion_) b->stopSuggestAction();
     if (state_.tutorialGate && tutorialHooks_.touchBegin && tutorialNode_ && !tutorialHooks_.touchBegin(tutorialNode_, point))
@@ -503,28 +412,28 @@ void GameKernel::ProcessTouchBegin(const Vec2& point, platform::PointerKind poin
     const int r = cell::keyRow(key), c = cell::keyColumn(key);
     if (key && inside(r, c) && cell::isBubble(cellAt(r, c)) && GetBubbleFromMatrix(r, c)) {
         BubbleObject* b = bubbleAt(r, c);
-        if (b && b->isBubbleLocked()) {
+        if (b && bubbleLocked(r, c)) {
             b->rejectTheMove();
             playEffect("Sounds/LockedReject.wav");
         } else if (b) {
             state_.touchInProgress = true;
             state_.touchStart = point;
             state_.touchPointer = pointer;
-            if (state_.userSpecialRequest) return;
+            if (engine_.isSpecialRequested()) return;
             b->acceptTheMove();
             playEffect("Sounds/BubbleSelect.wav");
             ActivateSelectedBubbles(true);
             return;
         }
     }
-    if (state_.userSpecialRequest) cancelUserSpecialBubbleRequest();
+    if (engine_.isSpecialRequested()) cancelUserSpecialBubbleRequest();
 }
 
 void GameKernel::ProcessTouchMoved(const Vec2& point) {
     if (!state_.touchInProgress) return;
     const Vec2 d = point - state_.touchStart;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-    if (state_.userSpecialRequest) {
+    if (engine_.isSpecialRequested()) {
         if (distance > 1.4f * tileWidth) {
             cancelUserSpecialBubbleRequest();
             state_.touchInProgress = false;
@@ -573,7 +482,7 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
     state_.touchInProgress = false;
     const Vec2 d = point - state_.touchStart;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-    if (state_.userSpecialRequest) {
+    if (engine_.isSpecialRequested()) {
         if (distance <= 1.4f * tileWidth) {
             convertBubbleToSpecialBubbleByUserRequest();
             completedUserSpecialBubbleRequest();
@@ -617,53 +526,4 @@ void GameKernel::rejectReleaseWithoutMove() {
 void GameKernel::cancelCurrentMovesTutorial() {
     state_.tutorialGate = false;
     state_.tutorialRunning = false;
-}
-
-// ------------------------------------------------------------------ move evaluation for tools
-
-int GameKernel::upgradeTypeFor(int count, int direction) {
-    if (count < 4) return -1;
-    if (count == 4) return cell::kAreaBlast;
-    if (count == 5) return (direction == kLeft || direction == kRight) ? cell::kHorizontalLine : cell::kVerticalLine;
-    if (count == 6) return cell::kCross;
-    return cell::kColorKiller;
-}
-
-GameKernel::MoveOption GameKernel::evaluateMove(int row, int column, int direction) const {
-    MoveOption m;
-    m.row = row;
-    m.column = column;
-    m.direction = direction;
-    if (!inside(row, column) || !cell::isBubble(cellAt(row, column)) || bubbleLocked(row, column)) return m;
-    const int k = cellAt(row, column) % 1000;
-    Walk w = walkSelection(row, column, direction, k, false);
-    m.bubbles = int(w.bubbles.size());
-    if (m.bubbles < 3) return m;
-    // The same count as the move: the touched bubble, every unlocked bubble, and a spared last bubble.
-    int n = cellAt(row, column) < 1000 ? 1 : 0;
-    const int N = int(w.bubbles.size());
-    for (int i = 0; i < N; ++i) {
-        const int r = cell::keyRow(w.bubbles[std::size_t(i)]), c = cell::keyColumn(w.bubbles[std::size_t(i)]);
-        if (i == 0 && cellAt(r, c) < 1000) continue; // already counted, emptied by its pop
-        if (i == N - 1 && n + 1 > 3 && cellAt(r, c) == k) {
-            ++n;
-            continue;
-        }
-        if (!bubbleLocked(r, c)) ++n;
-    }
-    m.score = CalculateScore(n, k);
-    return m;
-}
-
-std::vector<GameKernel::MoveOption> GameKernel::listPossibleMoves() const {
-    std::vector<MoveOption> moves;
-    for (int r = 1; r <= state_.rows; ++r)
-        for (int c = 1; c <= state_.columns; ++c) {
-            if (!cell::isBubble(cellAt(r, c)) || !GetBubbleFromMatrix(r, c) || bubbleLocked(r, c)) continue;
-            for (int d = kUp; d <= kRight; ++d) {
-                MoveOption m = evaluateMove(r, c, d);
-                if (m.bubbles >= 3) moves.push_back(m);
-            }
-        }
-    return moves;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/BoardOverride.h"
+#include "board/RulesEngine.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -34,8 +35,6 @@ public:
     static constexpr int kTutorialTag = 654;
     // Tag offset of a target-region marker in the board background (cell key + offset).
     static constexpr int kRegionMarkerTagOffset = 888;
-    // Draws a bonus pick may take before it gives up on a board without a plain unlocked bubble.
-    static constexpr int kMaxBonusPickDraws = 1000;
 
     // Screen geometry of the board, computed from the visible size when the kernel is created.
     static float tileWidth;
@@ -123,8 +122,8 @@ public:
     // ---- removal and scoring
     // Makes the move from the touched cell in the move direction.
     void RemoveBubbles();
-    // Pops, unlocks or arms the bubble of a cell; returns the time until its animation ends.
-    float RemoveOrUnlockBubble(int row, int column, float delay);
+    // Shows a pop, unlock or arming of the engine on its bubble; returns the time until its animation ends.
+    float RemoveOrUnlockBubble(const RulesEvent& event, float delay);
     // Score of count bubbles of a colour (colour 0: 100 a bubble).
     int CalculateScore(int count, int color) const;
     // The move's removal has ended: score to the dashboard, one move spent.
@@ -137,8 +136,8 @@ public:
     // ---- special bubbles
     void UpgradeBubbles(float dt);
     void RemoveActivatedSpecialBubble(float dt);
-    // Applies the pattern of the special bubble in a cell; returns the longest delay (at least 0.05).
-    float RemoveBubblesAroundTheSpecialBubble(int row, int column);
+    // Shows the pattern of one special bubble, events [from, to) of a wave; returns the longest delay (at least 0.05).
+    float RemoveBubblesAroundTheSpecialBubble(const RulesEvents& events, std::size_t from, std::size_t to);
     void ActivateAllSpecialBubbles(float dt);
     void AddRandomSpecialBubble(float dt);
     // The player bought a special bubble of a type and must pick a bubble.
@@ -154,16 +153,8 @@ public:
     void CheckForAddingItems(float dt);
     void AddDelayedItems();
     void FillTheMatrix(float dt);
-    // Writes an item code into a random empty cell; false when there is none.
-    bool AddAnItemToAnEmptyRandomSpot(int code);
-    // Writes an item code into a random empty priority spot of its kind; false when none is empty.
-    bool AddAnItemToAnEmptyPrioritySpot(int code);
-    // Writes an item code into one of the given empty cells, picked at random; false when there are none.
-    bool placeItemInOneOf(const std::vector<int>& emptyKeys, int code);
-    // Adds one pearl (a priority spot when the level names some); true when it counts as added.
-    bool addPearlNow();
     // Creators of pieces; each returns its drop duration.
-    float DropNewBubble(int color, int row, int column);
+    float DropNewBubble(int color, int row, int column, int lockLevel);
     float DropNewPearl(int row, int column);
     float DropNewTimeBomb(int row, int column, int timer);
     void GenerateNewColorTile(int row, int column, int color, int count);
@@ -171,8 +162,6 @@ public:
     // ---- obstacles
     void UpdateTimeBomb(float dt);
     void CheckForBombExplosion(float dt);
-    // Locks the unlocked bubbles around an exploded bomb; returns the last lock's duration (0.05 if none).
-    float LockBubblesAroundExplodedTimeBomb(int row, int column, float delay);
     void CheckColorMatchRegions(float dt);
     void ExplodeColorMatchRegions();
 
@@ -198,8 +187,8 @@ public:
     void showSuggestedMove(float dt);
     void onSuggestionFinished(float dt);
     void shuffleTheCurrentCombination(float dt);
-    // Swaps the bubbles of two movable-list entries and settles both.
-    void BubblesSwitchPlaces(std::vector<int>& movable, int i, int j);
+    // Swaps the pieces of two cells whose bubbles the shuffle exchanged.
+    void BubblesSwitchPlaces(int a, int b);
 
     // ---- counts on the matrix
     int GetNumberOfCurrentItems(int kind) const;
@@ -209,7 +198,7 @@ public:
     static int numberOfNonZerosInVector(const std::vector<int>& list);
 
     // ---- getters
-    const std::vector<int>& getVisibleMatrix() const { return state_.matrix; }
+    const std::vector<int>& getVisibleMatrix() const { return engine_.matrix(); }
     // The piece of a cell, or null.
     PiecesObject* GetBubbleFromMatrix(int row, int column) const;
     // Centre of a cell in the coordinates of the board's parent nodes.
@@ -219,129 +208,85 @@ public:
     Dashboard* getDashboardNode() const { return dashboard_; }
     int getAchievedStars() const { return state_.achievedStars; }
     void setAchievedStar(int stars) { state_.achievedStars = stars; }
-    int getNumberOfAllowedTouchesLeft() const { return state_.movesLeft; }
+    int getNumberOfAllowedTouchesLeft() const { return engine_.movesLeft(); }
 
     // ---- state read by the scene, the tools and the tests
-    int getRows() const { return state_.rows; }
-    int getColumns() const { return state_.columns; }
+    int getRows() const { return engine_.rows(); }
+    int getColumns() const { return engine_.columns(); }
     // The code of a cell (kOffBoard outside the board).
     int codeAt(int row, int column) const;
     // True while input is accepted.
-    bool isReadyForInput() const { return !state_.touchInProgress && !state_.actionInProcess && !state_.bonusPhase && !state_.gameOver; }
+    bool isReadyForInput() const { return !state_.touchInProgress && !state_.actionInProcess && !engine_.isBonusPhase() && !engine_.isGameOver(); }
     bool isTouchInProgress() const { return state_.touchInProgress; }
     // Cell key of the bubble the touch in progress started on (0 when none).
     int getTouchedCell() const { return state_.touchInProgress ? touchedKey() : 0; }
-    bool isBonusPhase() const { return state_.bonusPhase; }
-    bool isGameOver() const { return state_.gameOver; }
+    bool isBonusPhase() const { return engine_.isBonusPhase(); }
+    bool isGameOver() const { return engine_.isGameOver(); }
     // True once the win was declared.
-    bool isWon() const { return state_.won; }
-    bool isRegionsMatched() const { return state_.regionsMatched; }
-    bool isUserSpecialRequested() const { return state_.userSpecialRequest; }
+    bool isWon() const { return engine_.isWon(); }
+    bool isRegionsMatched() const { return engine_.isRegionsMatched(); }
+    bool isUserSpecialRequested() const { return engine_.isSpecialRequested(); }
     bool isHintShown() const { return state_.hintShown; }
-    int getMoveScore() const { return state_.moveScore; }
-    int getAchievedGoals() const { return state_.achievedGoals; }
-    int getPearlsCollected() const { return state_.pearlsCollected; }
-    int getPearlsIntroduced() const { return state_.pearlsIntroduced; }
-    int getEndCondition() const { return state_.endCondition; }
+    int getMoveScore() const { return engine_.moveScore(); }
+    int getAchievedGoals() const { return engine_.achievedGoals(); }
+    int getPearlsCollected() const { return engine_.pearlsCollected(); }
+    int getPearlsIntroduced() const { return engine_.pearlsIntroduced(); }
+    int getEndCondition() const { return int(engine_.endCondition()); }
     // Scores for stars 1 to 3 of the level being played.
-    const std::vector<int>& getStarScores() const { return state_.starScores; }
-    const std::vector<int>& getEndOptions() const { return state_.endOptions; }
+    const std::vector<int>& getStarScores() const { return engine_.starScores(); }
+    const std::vector<int>& getEndOptions() const { return engine_.endOptions(); }
     int getMoveDirection() const { return state_.moveDirection; }
     int getLaserDirection() const { return state_.laserDirection; }
-    const std::vector<int>& getBottomCells() const { return state_.bottomCells; }
-    const std::vector<int>& getDelayedPearls() const { return state_.delayedPearls; }
-    const std::vector<int>& getDelayedBombs() const { return state_.delayedBombs; }
-    const std::vector<int>& getLockEntries() const { return state_.lockEntries; }
+    const std::vector<int>& getBottomCells() const { return engine_.bottomCells(); }
+    const std::vector<int>& getDelayedPearls() const { return engine_.delayedPearls(); }
+    const std::vector<int>& getDelayedBombs() const { return engine_.delayedBombs(); }
+    const std::vector<LockEntry>& getLockEntries() const { return engine_.lockEntries(); }
     const std::vector<BubbleObject*>& getSuggestionList() const { return suggestion_; }
     // Shuffles run in this level.
-    int getShuffleCount() const { return state_.shuffles; }
+    int getShuffleCount() const { return engine_.shuffles(); }
     // True when the last shuffle could build no move and the level was treated as out of moves.
-    bool isStuckWithoutMove() const { return state_.stuck; }
+    bool isStuckWithoutMove() const { return engine_.isStuck(); }
     // The parent of the pieces.
     platform::Node* getPiecesParent() const { return piecesParent_; }
     // Highest score a level can reach.
-    static constexpr int kMaxScore = 999900;
+    static constexpr int kMaxScore = RulesEngine::kMaxScore;
     // The current score.
-    int currentScore() const { return state_.score; }
+    int currentScore() const { return engine_.score(); }
     // Adds points to the score (up to kMaxScore); the dashboard counts up to it after delay.
     void addScore(int points, float delay);
     // Cell keys of locked bubbles, in row-then-column order.
-    std::vector<int> lockedCells() const;
+    std::vector<int> lockedCells() const { return engine_.lockedCells(); }
 
     // One possible move: the touched cell, the direction, the bubbles it selects and its score.
-    struct MoveOption {
-        int row = 0;
-        int column = 0;
-        int direction = 0;
-        int bubbles = 0;
-        int score = 0;
-    };
+    using MoveOption = RulesEngine::MoveOption;
     // What a move from a cell in a direction would select and score now (bubbles < 3: no move).
-    MoveOption evaluateMove(int row, int column, int direction) const;
+    MoveOption evaluateMove(int row, int column, int direction) const { return engine_.evaluateMove(row, column, ::Direction(direction)); }
     // Every move the player could make now (unlocked bubbles, three or more selected).
-    std::vector<MoveOption> listPossibleMoves() const;
+    std::vector<MoveOption> listPossibleMoves() const { return engine_.listPossibleMoves(); }
+    // The rules of the level being played.
+    const RulesEngine& engine() const { return engine_; }
+    // The colour weights of the bubbles the refill brings from now on (tests and tools fix the refill with it).
+    void setRefillWeights(const std::vector<int>& weights) { engine_.setColorWeights(weights); }
 
-    // Everything a level start sets afresh: the rules' state of the level being played.
+    // What a level start sets afresh in the kernel beside the rules: the touch, the tutorial and the hint.
     struct LevelState {
-        // flags
         bool touchInProgress = false;
-        bool bonusPhase = false;
         bool vibrating = false;
         bool actionInProcess = false;
-        bool regionsMatched = false;
-        bool bombsTicked = true;
-        bool pearlAdded = false;
-        bool bombAdded = false;
         bool tutorialGate = false;
         bool tutorialRunning = false;
-        bool gameOver = false;
-        bool userSpecialRequest = false;
         bool hintShown = false;
-        bool won = false;
-        bool stuck = false;
-        // board
-        int rows = 0;
-        int columns = 0;
         int moveDirection = 0;
         int laserDirection = 0;
-        std::vector<int> matrix;
-        // level state
-        int movesLeft = 0;
-        int moveScore = 0;
-        int achievedGoals = 0;
-        int pendingUpgradeType = -1;
-        int pendingUpgradeRow = 0;
-        int pendingUpgradeColumn = 0;
-        int userSpecialType = 0;
-        std::vector<int> starScores;
         int achievedStars = 0;
-        int endCondition = 0;
-        int pearlsIntroduced = 0;
-        std::vector<int> endOptions;
-        int pearlsCollected = 0;
         std::vector<int> tutorialMoves;
-        std::vector<int> lockEntries;
-        std::vector<int> pearlPlan;
-        std::vector<int> pearlSpots;
-        std::vector<int> bombPlan;
-        std::vector<int> bombSpots;
-        std::vector<int> bottomCells;
-        std::vector<int> delayedPearls;
-        std::vector<int> delayedBombs;
-        int specialsExploded = 0;
-        int bombsArmed = 0;
         int wheelExtraMoves = 0;
         platform::Vec2 touchStart;
         platform::PointerKind touchPointer = platform::PointerKind::Finger;
-        int shuffles = 0;
-        // The level's score (the dashboard counts up to it).
-        int score = 0;
-        // Lock levels of the cells of a board override, applied when their first bubble drops in.
-        std::vector<int> startLocks;
 
         bool operator==(const LevelState&) const = default;
     };
-    // The rules' state of the level being played.
+    // The kernel's own state of the level being played.
     const LevelState& levelState() const { return state_; }
 
     // Prefer getInstance().
@@ -349,14 +294,6 @@ public:
     ~GameKernel() override;
 
 private:
-    // One cell walked by the selection rule.
-    struct Walk {
-        std::vector<int> bubbles; // cell keys, the touched cell first
-        std::vector<int> tiles;   // cell keys of colour tiles of the colour
-        int farthest = 0;         // farthest taken row or column
-    };
-    // Applies the selection rule from (row, column) in a direction for colour k.
-    Walk walkSelection(int row, int column, int direction, int color, bool includeTiles) const;
     // Schedules a phase after delay with a key never reused while pending.
     void after(float delay, const char* name, void (GameKernel::*phase)(float));
     // Schedules any callback after delay with a unique key.
@@ -364,12 +301,17 @@ private:
     // The node that holds the level's layers (the scene, or the kernel's parent).
     platform::Node* host() const;
     void playEffect(const char* path, float delay = 0);
-    int& cellRef(int row, int column) { return state_.matrix[std::size_t((row - 1) * state_.columns + (column - 1))]; }
-    int cellAt(int row, int column) const { return state_.matrix[std::size_t((row - 1) * state_.columns + (column - 1))]; }
-    PiecesObject*& pieceRef(int row, int column) { return pieces_[std::size_t((row - 1) * state_.columns + (column - 1))]; }
+    int cellAt(int row, int column) const { return engine_.code(row, column); }
+    PiecesObject*& pieceRef(int row, int column) { return pieces_[std::size_t((row - 1) * engine_.columns() + (column - 1))]; }
+    PiecesObject*& pieceRef(int key) { return pieceRef(key / 100, key % 100); }
     BubbleObject* bubbleAt(int row, int column) const;
-    bool inside(int row, int column) const { return row >= 1 && row <= state_.rows && column >= 1 && column <= state_.columns; }
-    bool bubbleLocked(int row, int column) const;
+    BubbleObject* bubbleAt(int key) const { return bubbleAt(key / 100, key % 100); }
+    bool inside(int row, int column) const { return engine_.inside(row, column); }
+    bool bubbleLocked(int row, int column) const { return engine_.isLocked(row, column); }
+    // Creates the piece of a Dropped event; returns its drop duration.
+    float dropPiece(const RulesEvent& event);
+    // Shows the score added by a phase on the dashboard after delay.
+    void showScore(const RulesEvents& events, float delay);
     void cancelHintTimer();
     int touchedKey() const;
     // A release that makes no move (a diagonal, or fewer than three bubbles that way): the touched
@@ -377,18 +319,16 @@ private:
     void rejectReleaseWithoutMove();
     // Cell key under a point for a finger or for the mouse.
     int cellUnder(const platform::Vec2& point, platform::PointerKind pointer) const;
-    // Special type made from a selection of n bubbles in a direction (-1: none).
-    static int upgradeTypeFor(int count, int direction);
-    // The bonus phase found no plain unlocked bubble: the move is spent without a conversion.
-    void spendBonusMove();
     void sceneShowLaser(int tag, const platform::Vec2& origin, int right, int left, int up, int down);
     void sceneActivateLaser(int direction);
     void sceneDeActivateLaser();
     void sceneNote(int id);
 
 
-    // The state of the level being played (a level start replaces it with a fresh value).
+    // The kernel's state of the level being played (a level start replaces it with a fresh value).
     LevelState state_;
+    // The rules of the level being played (a level start replaces it with a fresh value).
+    RulesEngine engine_;
 
     // scene and services
     GameScene* activeScene_ = nullptr;
@@ -401,7 +341,6 @@ private:
     platform::Rect touchArea_;
     std::vector<PiecesObject*> pieces_;
     std::vector<BubbleObject*> suggestion_;
-    std::vector<BubbleObject*> activatedSpecials_;
     uint64_t timerSerial_ = 0;
 
     static std::optional<uint64_t> fixedSeed_;

@@ -5,7 +5,6 @@
 
 #include "board/CellCodes.h"
 #include "board/GameKernel.h"
-#include "board/LevelsRepository.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Ease.h"
 #include "platform/core/Log.h"
@@ -18,40 +17,23 @@
 
 using namespace platform;
 
-namespace {
-
-// True for the end conditions that count pearls.
-bool countsPearls(int endCondition) { return endCondition == 2 || endCondition == 4 || endCondition == 6; }
-
-} // namespace
-
 // ------------------------------------------------------------------ gravity
 
 void GameKernel::RearrangeTheMatrix(float) {
     float S = 0;
     // Drops started in this pass, so that a collected item leaves when its own fall ends.
     std::vector<std::pair<PiecesObject*, float>> drops;
-    for (int c = 1; c <= state_.columns; ++c) {
-        for (int b = state_.rows; b >= 2; --b) {
-            if (cellAt(b, c) != cell::kEmpty) continue;
-            int e = 0;
-            for (int r = b - 1; r >= 1; --r)
-                if (cell::isMovable(cellAt(r, c))) {
-                    e = r;
-                    break;
-                }
-            if (!e || !GetBubbleFromMatrix(e, c)) break;
-            const int code = cellAt(e, c);
-            cellRef(b, c) = code;
-            cellRef(e, c) = cell::kEmpty;
-            if (state_.pendingUpgradeType != -1 && e == state_.pendingUpgradeRow && c == state_.pendingUpgradeColumn) state_.pendingUpgradeRow = b;
-            PiecesObject* piece = GetBubbleFromMatrix(e, c);
-            pieceRef(b, c) = piece;
-            pieceRef(e, c) = nullptr;
-            const float d = piece->Drop(b, c, e);
+    bool collected = false;
+    for (const RulesEvent& e : engine_.applyGravity()) {
+        if (e.kind == RulesEventKind::Fell) {
+            PiecesObject* piece = pieceRef(e.other);
+            pieceRef(e.cell) = piece;
+            pieceRef(e.other) = nullptr;
+            if (!piece) continue;
+            const float d = piece->Drop(cell::keyRow(e.cell), cell::keyColumn(e.cell), cell::keyRow(e.other));
             drops.emplace_back(piece, d);
             S = std::max(S, d);
-            if (cell::isBubble(code)) {
+            if (cell::isBubble(e.value)) {
                 if (auto* bubble = dynamic_cast<BubbleObject*>(piece)) {
                     if (bubble->isBubbleShining())
                         S = std::max(S, bubble->ShineBubble(false));
@@ -59,29 +41,21 @@ void GameKernel::RearrangeTheMatrix(float) {
                         bubble->setSuppressBubbleShineForLock(false);
                 }
             }
+        } else if (e.kind == RulesEventKind::Collected) {
+            PiecesObject* piece = pieceRef(e.cell);
+            float d = 0.05f;
+            for (auto& drop : drops)
+                if (drop.first == piece) d = drop.second;
+            if (cell::isPearl(e.value)) {
+                float p = d;
+                if (auto* pearl = dynamic_cast<PearlObject*>(piece)) p = pearl->RemovePearl(d);
+                after(p, "updatePearlCounter", &GameKernel::updatePearlCounter);
+            } else if (auto* bomb = dynamic_cast<TimeBombObject*>(piece)) {
+                bomb->RemoveTimeBomb(d);
+            }
+            pieceRef(e.cell) = nullptr;
+            collected = true;
         }
-    }
-
-    bool collected = false;
-    for (int key : state_.bottomCells) {
-        const int r = cell::keyRow(key), c = cell::keyColumn(key);
-        const int code = cellAt(r, c);
-        if (code % 1000 != cell::kPearl && code % 1000 != cell::kTimeBomb) continue;
-        PiecesObject* piece = GetBubbleFromMatrix(r, c);
-        float d = 0.05f;
-        for (auto& drop : drops)
-            if (drop.first == piece) d = drop.second;
-        if (code % 1000 == cell::kPearl) {
-            float p = d;
-            if (auto* pearl = dynamic_cast<PearlObject*>(piece)) p = pearl->RemovePearl(d);
-            ++state_.pearlsCollected;
-            after(p, "updatePearlCounter", &GameKernel::updatePearlCounter);
-        } else if (auto* bomb = dynamic_cast<TimeBombObject*>(piece)) {
-            bomb->RemoveTimeBomb(d);
-        }
-        cellRef(r, c) = cell::kEmpty;
-        pieceRef(r, c) = nullptr;
-        collected = true;
     }
 
     after(S, "CheckColorMatchRegions", &GameKernel::CheckColorMatchRegions);
@@ -101,141 +75,16 @@ void GameKernel::RedoRearrange(float) { after(0.05f, "RearrangeTheMatrix", &Game
 
 // ------------------------------------------------------------------ items added during play
 
-bool GameKernel::AddAnItemToAnEmptyRandomSpot(int code) {
-    std::vector<int> empty;
-    for (int c = 1; c <= state_.columns; ++c)
-        for (int r = 1; r <= state_.rows; ++r)
-            if (cellAt(r, c) == cell::kEmpty) empty.push_back(cell::cellKey(r, c));
-    if (empty.empty()) {
-        log::print("Couln't find a place for adding new item");
-        return false;
-    }
-    return placeItemInOneOf(empty, code);
-}
-
-bool GameKernel::AddAnItemToAnEmptyPrioritySpot(int code) {
-    const std::vector<int>& spots = code % 1000 == cell::kPearl ? state_.pearlSpots : state_.bombSpots;
-    std::vector<int> empty;
-    for (int key : spots) {
-        const int r = cell::keyRow(key), c = cell::keyColumn(key);
-        if (inside(r, c) && cellAt(r, c) == cell::kEmpty) empty.push_back(key);
-    }
-    return placeItemInOneOf(empty, code);
-}
-
-bool GameKernel::placeItemInOneOf(const std::vector<int>& emptyKeys, int code) {
-    if (emptyKeys.empty()) return false;
-    const int key = emptyKeys[std::size_t(Random::game().mod(long(emptyKeys.size())))];
-    const int r = cell::keyRow(key), c = cell::keyColumn(key);
-    cellRef(r, c) = code;
-    pieceRef(r, c) = nullptr;
-    return true;
-}
-
-bool GameKernel::addPearlNow() {
-    // A random-spot pearl counts as added even when no cell is empty; a priority-spot one only when placed.
-    if (!state_.pearlSpots.empty() && !AddAnItemToAnEmptyPrioritySpot(cell::kPearl)) return false;
-    if (state_.pearlSpots.empty()) AddAnItemToAnEmptyRandomSpot(cell::kPearl);
-    ++state_.pearlsIntroduced;
-    state_.pearlAdded = true;
-    return true;
-}
-
 void GameKernel::CheckForAddingItems(float) {
-    if (state_.bonusPhase) {
-        FillTheMatrix(0);
-        return;
-    }
-    const int m = state_.movesLeft;
-    // Pearls.
-    const int pearlsNeeded = state_.endOptions.size() > 1 ? state_.endOptions[1] : 0;
-    if (countsPearls(state_.endCondition) && pearlsNeeded > state_.pearlsIntroduced + int(state_.delayedPearls.size()) &&
-        !state_.pearlPlan.empty() && !state_.pearlAdded) {
-        if (state_.pearlPlan[0] >= 1) {
-            for (int& entry : state_.pearlPlan) {
-                if (entry != m) continue;
-                if (!addPearlNow()) entry = m - 1;
-            }
-        } else {
-            const int n = -state_.pearlPlan[0];
-            if (GetNumberOfCurrentItems(cell::kPearl) < n)
-                state_.delayedPearls.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
-        }
-    }
-    // Time bombs.
-    if (!state_.bombPlan.empty() && !state_.bombAdded) {
-        if (state_.bombPlan[0] >= 1) {
-            for (std::size_t i = 0; i < state_.bombPlan.size(); ++i) {
-                int& entry = state_.bombPlan[i];
-                if (entry % 1000 != m) continue;
-                const int code = (entry / 1000) * 1000 + cell::kTimeBomb;
-                if (state_.bombSpots.empty()) {
-                    if (getPercentageOfLockedBubbles() <= 39) {
-                        AddAnItemToAnEmptyRandomSpot(code);
-                        state_.bombAdded = true;
-                    } else {
-                        // Too many locks: the bomb comes at the first later moves-left value no entry uses.
-                        int j = 1;
-                        for (;; ++j) {
-                            bool used = false;
-                            for (int other : state_.bombPlan)
-                                if (other % 1000 == m - j) used = true;
-                            if (!used) break;
-                        }
-                        entry -= j;
-                    }
-                } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
-                    state_.bombAdded = true;
-                } else {
-                    entry = (entry / 1000) * 1000 + (m - 1);
-                }
-            }
-        } else {
-            const int n = (-state_.bombPlan[0]) % 1000;
-            if (GetNumberOfCurrentItems(cell::kTimeBomb) < n)
-                state_.delayedBombs.push_back(Random::game().mod(2) == 0 ? m - 1 : m - 2);
-        }
-    }
-    AddDelayedItems();
+    // A placed item's cell gets its piece from the refill.
+    for (const RulesEvent& e : engine_.addPlannedItems())
+        if (e.kind == RulesEventKind::ItemPlaced) pieceRef(e.cell) = nullptr;
+    FillTheMatrix(0);
 }
 
 void GameKernel::AddDelayedItems() {
-    const int m = state_.movesLeft;
-    for (std::size_t i = 0; i < state_.delayedPearls.size();) {
-        if (state_.delayedPearls[i] != m) {
-            ++i;
-            continue;
-        }
-        // Like a planned pearl (see addPearlNow).
-        addPearlNow();
-        if (state_.pearlAdded)
-            state_.delayedPearls.erase(state_.delayedPearls.begin() + long(i));
-        else
-            ++i;
-    }
-    for (std::size_t i = 0; i < state_.delayedBombs.size();) {
-        if (state_.delayedBombs[i] != m) {
-            ++i;
-            continue;
-        }
-        if (getPercentageOfLockedBubbles() > 40) {
-            state_.delayedBombs[i] = m - 2;
-            ++i;
-            continue;
-        }
-        const int timer = state_.bombPlan.empty() ? 0 : (-state_.bombPlan[0]) / 1000;
-        const int code = timer * 1000 + cell::kTimeBomb;
-        if (state_.bombSpots.empty()) {
-            AddAnItemToAnEmptyRandomSpot(code);
-            state_.bombAdded = true;
-        } else if (AddAnItemToAnEmptyPrioritySpot(code)) {
-            state_.bombAdded = true;
-        }
-        if (state_.bombAdded)
-            state_.delayedBombs.erase(state_.delayedBombs.begin() + long(i));
-        else
-            ++i;
-    }
+    for (const RulesEvent& e : engine_.addDelayedItems())
+        if (e.kind == RulesEventKind::ItemPlaced) pieceRef(e.cell) = nullptr;
     FillTheMatrix(0);
 }
 
@@ -244,60 +93,42 @@ void GameKernel::AddDelayedItems() {
 void GameKernel::FillTheMatrix(float) {
     log::print("Fill matrix running");
     float F = 0;
-    for (int c = 1; c <= state_.columns; ++c)
-        for (int r = state_.rows; r >= 1; --r) {
-            const int code = cellAt(r, c);
-            if (code == cell::kOffBoard) continue;
-            const bool hasPiece = GetBubbleFromMatrix(r, c) != nullptr;
-            if (code == cell::kEmpty) {
-                // An emptied cell may still name the piece that left it; forget it before the cell
-                // holds a bubble code again.
-                pieceRef(r, c) = nullptr;
-                const int color = repository_ ? repository_->generateNewRandomBubbleColor() : 1;
-                cellRef(r, c) = color;
-                if (color != 0) F = std::max(F, DropNewBubble(color, r, c));
-            } else if (code >= 1 && code <= 4 && !hasPiece) {
-                F = std::max(F, DropNewBubble(code, r, c));
-            } else if (cell::isSpecialBubble(code) && !hasPiece) {
-                // A given board may start with special bubbles.
-                F = std::max(F, DropNewBubble(code % 1000, r, c));
-                if (BubbleObject* b = bubbleAt(r, c)) b->UpgradeBubble(cell::bubbleTypeOfCode(code));
-            } else if (code == cell::kPearl && !hasPiece) {
-                F = std::max(F, DropNewPearl(r, c));
-            } else if (code % 1000 == cell::kTimeBomb && code < 10000 && !hasPiece) {
-                F = std::max(F, DropNewTimeBomb(r, c, code / 1000));
-            } else if (code > 9999 && !hasPiece) {
-                log::print("The color tile");
-                GenerateNewColorTile(r, c, code % 10, code / 10000);
-            }
-        }
+    for (const RulesEvent& e : engine_.refill()) F = std::max(F, dropPiece(e));
     log::print("Fill the matrix finished");
     if (F > 0) playEffect("Sounds/BubbleDrop.wav");
     after(F, "CheckColorMatchRegions", &GameKernel::CheckColorMatchRegions);
     after(F, "RemoveActivatedSpecialBubble", &GameKernel::RemoveActivatedSpecialBubble);
 }
 
-float GameKernel::DropNewBubble(int color, int row, int column) {
-    const int multiplier = repository_ ? repository_->getScoreMultiplier(color) : 1;
-    BubbleObject* b = BubbleObject::create(color, multiplier);
+float GameKernel::dropPiece(const RulesEvent& e) {
+    const int r = cell::keyRow(e.cell), c = cell::keyColumn(e.cell);
+    const int code = e.value;
+    // An emptied cell may still name the piece that left it; forget it before the new one comes.
+    pieceRef(r, c) = nullptr;
+    if (cell::isBubble(code)) {
+        const float d = DropNewBubble(code % 1000, r, c, e.other);
+        // A given board may start with special bubbles.
+        if (cell::isSpecialBubble(code))
+            if (BubbleObject* b = bubbleAt(r, c)) b->UpgradeBubble(cell::bubbleTypeOfCode(code));
+        return d;
+    }
+    if (code == cell::kPearl) return DropNewPearl(r, c);
+    if (cell::isColorTile(code)) {
+        log::print("The color tile");
+        GenerateNewColorTile(r, c, cell::colorTileColor(code), cell::colorTilePasses(code));
+        return 0;
+    }
+    if (cell::isTimeBomb(code)) return DropNewTimeBomb(r, c, cell::timeBombTimer(code));
+    return 0;
+}
+
+float GameKernel::DropNewBubble(int color, int row, int column, int lockLevel) {
+    BubbleObject* b = BubbleObject::create(color, engine_.scoreMultiplier(color));
     if (!b) {
         pieceRef(row, column) = nullptr;
         return 0;
     }
-    const std::size_t index = std::size_t((row - 1) * state_.columns + (column - 1));
-    if (index < state_.startLocks.size() && state_.startLocks[index] > 0) {
-        // A given board's locked cell: its first bubble arrives locked, whatever the share.
-        b->LockBubble(0, state_.startLocks[index]);
-        state_.startLocks[index] = 0;
-    } else if (!state_.lockEntries.empty() && getPercentageOfLockedBubbles() <= 70) {
-        const int key = cell::cellKey(row, column);
-        for (std::size_t i = 0; i < state_.lockEntries.size(); ++i)
-            if (cell::lockEntryCell(state_.lockEntries[i]) == key) {
-                b->LockBubble(0, cell::lockEntryLevel(state_.lockEntries[i]));
-                state_.lockEntries.erase(state_.lockEntries.begin() + long(i));
-                break;
-            }
-    }
+    if (lockLevel > 0) b->LockBubble(0, lockLevel);
     if (piecesParent_) piecesParent_->addChild(b, 10);
     b->setBubbleType(cell::kPlain);
     pieceRef(row, column) = b;
@@ -332,96 +163,60 @@ void GameKernel::GenerateNewColorTile(int row, int column, int color, int count)
 // ------------------------------------------------------------------ time bombs
 
 void GameKernel::UpdateTimeBomb(float) {
-    if (!state_.bombsTicked && !state_.bonusPhase) {
-        state_.bombsTicked = true;
-        // The cell code holds the live count; the bomb's piece only shows it.
-        for (int r = 1; r <= state_.rows; ++r)
-            for (int c = 1; c <= state_.columns; ++c) {
-                const int code = cellAt(r, c);
-                if (!cell::isTimeBomb(code) || code > 9999 || cell::timeBombTimer(code) <= 0) continue;
-                const int timer = cell::timeBombTimer(code) - 1;
-                cellRef(r, c) = cell::timeBombCode(timer);
-                auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
-                if (bomb) bomb->ReduceTimerByOne();
-                if (timer == 0) {
-                    ++state_.bombsArmed;
-                    if (bomb) bomb->ActivateTimeBomb();
-                }
-            }
+    // The engine holds the live count; the bomb's piece only shows it.
+    for (const RulesEvent& e : engine_.tickBombs()) {
+        auto* bomb = dynamic_cast<TimeBombObject*>(pieceRef(e.cell));
+        if (!bomb) continue;
+        if (e.kind == RulesEventKind::Ticked) bomb->ReduceTimerByOne();
+        if (e.kind == RulesEventKind::BombArmed) bomb->ActivateTimeBomb();
     }
     log::print("Time bomb updated");
     after(0.05f, "CheckForAddingItems", &GameKernel::CheckForAddingItems);
 }
 
 void GameKernel::CheckForBombExplosion(float) {
-    if (state_.bombsArmed <= 0) {
+    if (!engine_.hasArmedBombs()) {
         CheckForGameEnd(0);
         return;
     }
-    int exploded = 0;
-    for (int r = 1; r <= state_.rows && exploded < state_.bombsArmed; ++r)
-        for (int c = 1; c <= state_.columns && exploded < state_.bombsArmed; ++c) {
-            const int code = cellAt(r, c);
-            if (!cell::isTimeBomb(code) || code > 9999 || cell::timeBombTimer(code) != 0) continue;
-            auto* bomb = dynamic_cast<TimeBombObject*>(GetBubbleFromMatrix(r, c));
-            const float d = bomb ? bomb->Explode(0) : 0.f;
-            LockBubblesAroundExplodedTimeBomb(r, c, d);
-            cellRef(r, c) = cell::kEmpty;
-            pieceRef(r, c) = nullptr;
-            ++exploded;
-        }
-    state_.bombsArmed = 0;
-    after(0.5f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
-}
-
-float GameKernel::LockBubblesAroundExplodedTimeBomb(int row, int column, float delay) {
-    float last = 0.05f;
-    for (int r = row - 1; r <= row + 1; ++r)
-        for (int c = column - 1; c <= column + 1; ++c) {
-            if ((r == row && c == column) || !inside(r, c) || !cell::isBubble(cellAt(r, c))) continue;
-            BubbleObject* b = bubbleAt(r, c);
-            if (!b || b->isBubbleLocked()) continue;
+    float d = 0;
+    for (const RulesEvent& e : engine_.explodeBombs()) {
+        if (e.kind == RulesEventKind::BombExploded) {
+            auto* bomb = dynamic_cast<TimeBombObject*>(pieceRef(e.cell));
+            d = bomb ? bomb->Explode(0) : 0.f;
+            pieceRef(e.cell) = nullptr;
+        } else if (e.kind == RulesEventKind::Locked) {
+            // The bubbles around the bomb lock as its blast reaches them.
+            BubbleObject* b = bubbleAt(e.cell);
+            if (!b) continue;
             if (b->isBubbleShining()) b->setSuppressBubbleShineForLock(true);
-            last = b->LockBubble(delay, 1);
+            b->LockBubble(d, e.value);
         }
-    return last;
+    }
+    after(0.5f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
 }
 
 // ------------------------------------------------------------------ colour-match regions
 
 void GameKernel::CheckColorMatchRegions(float) {
-    if (!repository_) return;
-    const int regions = repository_->getNumberOfTargetColorRegions();
-    if (regions == 0 || state_.regionsMatched) return;
-    int m = 0;
-    for (int i = 0; i < regions; ++i) {
-        const int k = repository_->getColorForTargetRegion(i);
-        const int r = repository_->getRowForTargetRegion(i);
-        const int q = repository_->getColForTargetRegion(i);
-        if (!inside(r, q) || cellAt(r, q) % 1000 != k || !cell::isBubble(cellAt(r, q))) continue;
-        BubbleObject* b = bubbleAt(r, q);
+    bool matched = false;
+    for (const RulesEvent& e : engine_.checkRegions()) {
+        if (e.kind == RulesEventKind::RegionsMatched) matched = true;
+        if (e.kind != RulesEventKind::RegionLit) continue;
+        BubbleObject* b = bubbleAt(e.cell);
         if (!b) continue;
-        if (b->isBubbleLocked())
-            b->setSuppressBubbleShineForLock(true);
-        else
-            ++m;
+        if (e.value) b->setSuppressBubbleShineForLock(true);
         if (!b->isBubbleShining()) b->ShineBubble(true);
     }
-    if (m == regions) {
-        state_.regionsMatched = true;
-        ExplodeColorMatchRegions();
-    }
+    if (matched) ExplodeColorMatchRegions();
 }
 
 void GameKernel::ExplodeColorMatchRegions() {
     Node* h = host();
     Node* holder = h ? h->getChildByTag(kBackgroundHolderTag) : nullptr;
     Node* background = holder && !holder->getChildren().empty() ? holder->getChildren().front() : nullptr;
-    const int regions = repository_->getNumberOfTargetColorRegions();
-    for (int i = 0; i < regions; ++i) {
-        const int k = repository_->getColorForTargetRegion(i);
-        const int r = repository_->getRowForTargetRegion(i);
-        const int q = repository_->getColForTargetRegion(i);
+    for (const TargetRegion& region : engine_.regions()) {
+        const int k = region.color, r = region.row, q = region.column;
         Vec2 at = getPositionForCell(r, q);
         if (background)
             if (Node* marker = background->getChildByTag(cell::cellKey(r, q) + kRegionMarkerTagOffset)) {

@@ -1,10 +1,10 @@
 // A move: removal and scoring, special bubbles and their waves, bought special bubbles.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/CellCodes.h"
 #include "board/GameKernel.h"
-#include "board/LevelsRepository.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "scene/BubbleObject.h"
@@ -16,47 +16,49 @@ using namespace platform;
 
 // ------------------------------------------------------------------ removal
 
-float GameKernel::RemoveOrUnlockBubble(int row, int column, float delay) {
-    BubbleObject* b = bubbleAt(row, column);
+float GameKernel::RemoveOrUnlockBubble(const RulesEvent& event, float delay) {
+    BubbleObject* b = bubbleAt(event.cell);
     if (!b) return 0;
-    if (b->isBubbleLocked()) {
+    switch (event.kind) {
+    case RulesEventKind::Unlocked: {
         const float d = b->UnlockBubble(delay);
-        if (!b->isBubbleLocked() && b->isShiningSuppressedForLock()) {
+        if (event.value == 0 && b->isShiningSuppressedForLock()) {
             b->setSuppressBubbleShineForLock(false);
             b->ShineBubble(true);
         }
         return d;
     }
-    if (b->getBubbleType() == cell::kPlain) {
-        const float d = b->RemoveBubble(delay);
-        cellRef(row, column) = cell::kEmpty;
-        return d;
+    case RulesEventKind::Popped: return b->RemoveBubble(delay);
+    case RulesEventKind::Armed: return b->activateBubbleForExplodingSpecial(delay);
+    case RulesEventKind::AlreadyArmed: return 0.05f;
+    default: return 0;
     }
-    if (b->isBubbleActivatedBubbleForExplodingSpecial()) return 0.05f;
-    const float d = b->activateBubbleForExplodingSpecial(delay);
-    activatedSpecials_.push_back(b);
-    return d;
 }
 
-int GameKernel::CalculateScore(int count, int color) const {
-    if (color == 0) return count * 100;
-    const int multiplier = repository_ ? repository_->getScoreMultiplier(color) : 1;
-    return count * multiplier * 100;
+namespace {
+
+// True for the events that pop, unlock or arm a bubble.
+bool isRemoval(RulesEventKind kind) {
+    return kind == RulesEventKind::Popped || kind == RulesEventKind::Unlocked || kind == RulesEventKind::Armed ||
+           kind == RulesEventKind::AlreadyArmed;
+}
+
+} // namespace
+
+void GameKernel::showScore(const RulesEvents& events, float delay) {
+    for (const RulesEvent& e : events)
+        if (e.kind == RulesEventKind::Scored && dashboard_) dashboard_->UpdateScore(e.value, delay);
 }
 
 void GameKernel::RemoveBubbles() {
-    activatedSpecials_.clear();
-    state_.bombsArmed = 0;
-    state_.pendingUpgradeType = -1;
-
     const int key = touchedKey();
     const int r0 = cell::keyRow(key), c0 = cell::keyColumn(key);
     if (!key || !inside(r0, c0)) return;
     const int k = cellAt(r0, c0) % 1000;
-    state_.moveScore = 0;
-
-    Walk w = walkSelection(r0, c0, state_.moveDirection, k, true);
-    if (w.bubbles.size() < 3) {
+    const ::Direction direction = ::Direction(state_.moveDirection);
+    const int lastKey = engine_.walkSelection(r0, c0, direction, k).bubbles.back();
+    const RulesEvents events = engine_.removeSelection(r0, c0, direction);
+    if (events.empty()) {
         log::print("Not enough bubbles to remove");
         rejectReleaseWithoutMove();
         return;
@@ -64,53 +66,41 @@ void GameKernel::RemoveBubbles() {
     cancelHintTimer();
     state_.actionInProcess = true;
 
-    const bool touchedPlain = cellAt(r0, c0) < 1000;
-    float T = RemoveOrUnlockBubble(r0, c0, 0.6f);
-    int n = touchedPlain ? 1 : 0;
-    const std::size_t N = w.bubbles.size();
-    for (std::size_t i = 0; i < N; ++i) {
-        const int r = cell::keyRow(w.bubbles[i]), c = cell::keyColumn(w.bubbles[i]);
-        const int code = cellAt(r, c);
-        if (code % 1000 != k) continue;
-        if (i == N - 1 && n + 1 > 3 && code == k) {
-            BubbleObject* b = bubbleAt(r, c);
-            if (b && b->isBubbleLocked()) {
-                T = std::max(T, b->UnlockBubble(0.12f));
-            } else {
-                state_.pendingUpgradeRow = r;
-                state_.pendingUpgradeColumn = c;
-                state_.pendingUpgradeType = upgradeTypeFor(n + 1, state_.moveDirection);
+    float T = RemoveOrUnlockBubble(events[0], 0.6f);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const RulesEvent& e = events[i];
+        switch (e.kind) {
+        case RulesEventKind::TilePassed:
+        case RulesEventKind::TileCleared: {
+            auto* tile = dynamic_cast<ColorTile*>(pieceRef(e.cell));
+            if (tile) tile->ActivateTile(false);
+            if (e.kind == RulesEventKind::TileCleared) {
+                if (tile) tile->finishAndExplode();
+                pieceRef(e.cell) = nullptr;
+            } else if (tile) {
+                tile->reduceNumberOfMoves();
             }
-            ++n;
-            continue;
+            break;
         }
-        const float delay = 0.6f + float(Random::cosmetic().mod(100)) * 0.3f / 100.f;
-        const bool wasLocked = bubbleLocked(r, c);
-        T = std::max(T, RemoveOrUnlockBubble(r, c, delay));
-        if (!wasLocked) ++n;
-    }
-
-    // The cell code holds a tile's passes left; its piece only shows them.
-    for (int tileKey : w.tiles) {
-        const int r = cell::keyRow(tileKey), c = cell::keyColumn(tileKey);
-        const int code = cellAt(r, c);
-        auto* tile = dynamic_cast<ColorTile*>(GetBubbleFromMatrix(r, c));
-        if (tile) tile->ActivateTile(false);
-        if (cell::colorTilePasses(code) < 2) {
-            if (tile) tile->finishAndExplode();
-            cellRef(r, c) = cell::kEmpty;
-            pieceRef(r, c) = nullptr;
-        } else {
-            cellRef(r, c) = cell::colorTileCode(cell::colorTilePasses(code) - 1, cell::colorTileColor(code));
-            if (tile) tile->reduceNumberOfMoves();
+        case RulesEventKind::UpgradeMarked: break;
+        case RulesEventKind::Unlocked:
+            if (e.other == 1) {
+                // The spared last bubble of a long selection loses a lock level.
+                if (BubbleObject* b = bubbleAt(e.cell)) T = std::max(T, b->UnlockBubble(0.12f));
+                break;
+            }
+            [[fallthrough]];
+        default: {
+            const float delay = 0.6f + float(Random::cosmetic().mod(100)) * 0.3f / 100.f;
+            T = std::max(T, RemoveOrUnlockBubble(e, delay));
+            break;
+        }
         }
     }
 
-    state_.moveScore = CalculateScore(n, k);
-    const int lastKey = w.bubbles.back();
     const Vec2 last = getPositionForCell(cell::keyRow(lastKey), cell::keyColumn(lastKey));
     const Vec2 p(0.7f * last.x + 0.3f * state_.touchStart.x, 0.7f * last.y + 0.3f * state_.touchStart.y);
-    if (activeScene_) activeScene_->ShowFlyingScore(state_.moveScore, p, k, 0.05f);
+    if (activeScene_) activeScene_->ShowFlyingScore(engine_.moveScore(), p, k, 0.05f);
 
     after(T, "onBubblesRemoved", &GameKernel::onBubblesRemoved);
     after(T + 0.25f, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
@@ -118,18 +108,17 @@ void GameKernel::RemoveBubbles() {
 
 void GameKernel::onBubblesRemoved(float) {
     log::print("On bubblesremoved in action");
-    addScore(state_.moveScore, 0.15f);
-    if (!state_.bonusPhase) state_.movesLeft = state_.movesLeft - 1;
-    if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
+    showScore(engine_.spendMove(), 0.15f);
+    if (dashboard_) dashboard_->UpdateNumberOfTouches(engine_.movesLeft());
 }
 
 void GameKernel::updatePearlCounter(float) {
-    if (dashboard_) dashboard_->updatePearlCounter(state_.pearlsCollected);
+    if (dashboard_) dashboard_->updatePearlCounter(engine_.pearlsCollected());
 }
 
 void GameKernel::CheckForGameNotes() {
-    if (state_.gameOver || state_.bonusPhase) return;
-    const int s = state_.specialsExploded;
+    if (engine_.isGameOver() || engine_.isBonusPhase()) return;
+    const int s = engine_.specialsExploded();
     if (s == 3)
         sceneNote(1);
     else if (s == 4)
@@ -142,183 +131,125 @@ void GameKernel::CheckForGameNotes() {
 
 void GameKernel::UpgradeBubbles(float) {
     log::print("Upgraing bubbles ...");
-    if (state_.pendingUpgradeType == -1) {
+    if (!engine_.hasPendingUpgrade()) {
         UpdateTimeBomb(0);
         return;
     }
-    const int r = state_.pendingUpgradeRow, c = state_.pendingUpgradeColumn;
-    const int type = state_.pendingUpgradeType;
-    if (type < cell::kHorizontalLine || type > cell::kColorKiller) {
-        log::print("Unknown bubble type to upgrade");
-    } else if (inside(r, c) && cell::isBubble(cellAt(r, c)) && bubbleAt(r, c)) {
-        cellRef(r, c) += cell::typeOffset(type);
-        bubbleAt(r, c)->UpgradeBubble(type);
-    }
+    for (const RulesEvent& e : engine_.upgradePending())
+        if (BubbleObject* b = bubbleAt(e.cell)) b->UpgradeBubble(e.value);
     log::print("Bubble upgrade finished");
-    state_.pendingUpgradeType = -1;
     after(0.05f, "UpdateTimeBomb", &GameKernel::UpdateTimeBomb);
 }
 
 void GameKernel::RemoveActivatedSpecialBubble(float) {
-    std::vector<BubbleObject*> wave = activatedSpecials_;
-    const int m = int(wave.size());
-    state_.specialsExploded += m;
+    const bool any = engine_.hasArmedSpecials();
+    const RulesEvents events = engine_.explodeSpecials();
     log::print("Checking for removing special bubbles ...");
-    if (m == 0) {
+    if (!any) {
         after(0, "CheckForBombExplosion", &GameKernel::CheckForBombExplosion);
         return;
     }
     // Keep the wave's bubbles alive while they leave the board; their pops may end at once.
-    for (BubbleObject* b : wave) b->retain();
+    std::vector<BubbleObject*> leaving;
     float D = 0;
-    for (BubbleObject* b : wave) {
-        int r = 0, c = 0;
-        // The cell whose piece is this bubble (its drawn position may be mid-animation).
-        for (int rr = 1; rr <= state_.rows && !r; ++rr)
-            for (int cc = 1; cc <= state_.columns; ++cc)
-                if (GetBubbleFromMatrix(rr, cc) == b) {
-                    r = rr;
-                    c = cc;
-                    break;
-                }
-        if (!r) {
-            const int key = getRowAndColumnForLocation(b->getPosition());
-            r = cell::keyRow(key);
-            c = cell::keyColumn(key);
-            if (!key || GetBubbleFromMatrix(r, c) != b) continue;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind != RulesEventKind::SpecialGone) continue;
+        BubbleObject* self = bubbleAt(events[i].cell);
+        if (self) {
+            self->retain();
+            leaving.push_back(self);
         }
-        D = std::max(D, RemoveBubblesAroundTheSpecialBubble(r, c));
-        D = std::max(D, b->RemoveBubble(0.02f));
-        cellRef(r, c) = cell::kEmpty;
-        pieceRef(r, c) = nullptr;
+        D = std::max(D, RemoveBubblesAroundTheSpecialBubble(events, from, i));
+        if (self) D = std::max(D, self->RemoveBubble(0.02f));
+        pieceRef(events[i].cell) = nullptr;
+        from = i + 1;
     }
-    for (BubbleObject* b : wave) {
-        auto it = std::find(activatedSpecials_.begin(), activatedSpecials_.end(), b);
-        if (it != activatedSpecials_.end()) activatedSpecials_.erase(it);
-    }
-    for (BubbleObject* b : wave) b->release();
-    if (activatedSpecials_.empty()) CheckForGameNotes();
+    for (BubbleObject* b : leaving) b->release();
+    if (!engine_.hasArmedSpecials()) CheckForGameNotes();
     after(D, "RearrangeTheMatrix", &GameKernel::RearrangeTheMatrix);
 }
 
-float GameKernel::RemoveBubblesAroundTheSpecialBubble(int row, int column) {
-    const int k = cellAt(row, column) % 1000;
-    if (k > 4) return 0.05f;
-    BubbleObject* self = bubbleAt(row, column);
-    const int type = self ? self->getBubbleType() : cell::bubbleTypeOfCode(cellAt(row, column));
+float GameKernel::RemoveBubblesAroundTheSpecialBubble(const RulesEvents& events, std::size_t from, std::size_t to) {
     float R = 0.05f;
-    int s = 0;
-    auto touch = [&](int r, int c, float t) {
-        if (!inside(r, c) || !cell::isBubble(cellAt(r, c))) return;
-        BubbleObject* b = bubbleAt(r, c);
-        if (!b) return;
-        if (!b->isBubbleLocked()) {
-            const int color = cellAt(r, c) % 1000;
-            const int mult = repository_ ? repository_->getScoreMultiplier(color) : 1;
-            if (activeScene_) activeScene_->ShowFlyingScore(mult * 100, b->getPosition(), color, t);
-            s += mult;
-        }
-        R = std::max(R, RemoveOrUnlockBubble(r, c, t));
-    };
-    auto rowSweep = [&]() {
-        for (int c = 1; c <= state_.columns; ++c) touch(row, c, 0.15f * float(std::abs(c - column)));
-    };
-    auto columnSweep = [&]() {
-        for (int r = 1; r <= state_.rows; ++r) touch(r, column, 0.15f * float(std::abs(r - row)));
-    };
+    if (from >= to || events[from].kind != RulesEventKind::Exploded) return R;
+    const RulesEvent& blast = events[from];
+    const int row = cell::keyRow(blast.cell), column = cell::keyColumn(blast.cell);
+    const int type = blast.value;
     auto blastDelay = []() { return 0.7f + float(Random::cosmetic().mod(100)) * 0.4f / 100.f; };
-    switch (type) {
-    case cell::kHorizontalLine: rowSweep(); break;
-    case cell::kVerticalLine: columnSweep(); break;
-    case cell::kCross:
-        rowSweep();
-        columnSweep();
-        break;
-    case cell::kAreaBlast:
+    // Shows the events of one touched cell, from i on; returns the index after them.
+    auto showCell = [&](std::size_t i, float t) {
+        const int at = events[i].cell;
+        for (; i < to && events[i].cell == at && (events[i].kind == RulesEventKind::Hit || isRemoval(events[i].kind)); ++i) {
+            const RulesEvent& e = events[i];
+            if (e.kind == RulesEventKind::Hit) {
+                BubbleObject* b = bubbleAt(e.cell);
+                if (b && activeScene_) activeScene_->ShowFlyingScore(e.value, b->getPosition(), e.other, t);
+            } else {
+                R = std::max(R, RemoveOrUnlockBubble(e, t));
+                return i + 1;
+            }
+        }
+        return i;
+    };
+    std::size_t i = from + 1;
+    if (type == cell::kAreaBlast) {
+        // Every neighbour draws its delay, whether or not it holds a bubble.
         for (int r = row - 1; r <= row + 1; ++r)
-            for (int c = column - 1; c <= column + 1; ++c)
-                if (!(r == row && c == column)) touch(r, c, blastDelay());
-        break;
-    case cell::kColorKiller: {
+            for (int c = column - 1; c <= column + 1; ++c) {
+                if (r == row && c == column) continue;
+                const float t = blastDelay();
+                if (i < to && events[i].cell == cell::cellKey(r, c)) i = showCell(i, t);
+            }
+    } else if (type == cell::kColorKiller) {
         std::vector<int> keys;
-        for (int r = 1; r <= state_.rows; ++r)
-            for (int c = 1; c <= state_.columns; ++c)
-                if (!(r == row && c == column) && cellAt(r, c) % 1000 == k && cell::isBubble(cellAt(r, c)))
-                    keys.push_back(cell::cellKey(r, c));
-        if (self) self->setRowColForSameColorBubbles(keys);
-        for (int key : keys) touch(cell::keyRow(key), cell::keyColumn(key), blastDelay());
-        break;
+        for (std::size_t j = i; j < to; ++j)
+            if (isRemoval(events[j].kind)) keys.push_back(events[j].cell);
+        if (BubbleObject* self = bubbleAt(blast.cell)) self->setRowColForSameColorBubbles(keys);
+        while (i < to && events[i].kind != RulesEventKind::Scored) i = showCell(i, blastDelay());
+    } else {
+        // The lines sweep outwards from the special bubble.
+        while (i < to && events[i].kind != RulesEventKind::Scored) {
+            const int r = cell::keyRow(events[i].cell), c = cell::keyColumn(events[i].cell);
+            i = showCell(i, 0.15f * float(std::abs(r - row) + std::abs(c - column)));
+        }
     }
-    default: break;
-    }
-    addScore(CalculateScore(s, 0), R);
+    for (; i < to; ++i)
+        if (events[i].kind == RulesEventKind::Scored && dashboard_) dashboard_->UpdateScore(events[i].value, R);
     return R;
 }
 
 void GameKernel::ActivateAllSpecialBubbles(float) {
     float longest = 0;
-    for (int r = 1; r <= state_.rows; ++r)
-        for (int c = 1; c <= state_.columns; ++c) {
-            if (!cell::isSpecialBubble(cellAt(r, c))) continue;
-            BubbleObject* b = bubbleAt(r, c);
-            if (!b || b->isBubbleActivatedBubbleForExplodingSpecial()) continue;
-            longest = std::max(longest, b->activateBubbleForExplodingSpecial(0.05f));
-            activatedSpecials_.push_back(b);
-        }
+    for (const RulesEvent& e : engine_.armAllSpecials())
+        if (BubbleObject* b = bubbleAt(e.cell)) longest = std::max(longest, b->activateBubbleForExplodingSpecial(0.05f));
     after(longest + 0.05f, "RemoveActivatedSpecialBubble", &GameKernel::RemoveActivatedSpecialBubble);
 }
 
-void GameKernel::spendBonusMove() {
-    state_.movesLeft = std::max(0, state_.movesLeft - 1);
-    if (dashboard_) dashboard_->UpdateNumberOfTouches(state_.movesLeft);
-}
-
 void GameKernel::AddRandomSpecialBubble(float) {
-    // Cells are drawn until one holds an unlocked plain bubble; a board without one would never
-    // end the search, so after a bounded number of draws the move is spent without a conversion.
-    int row = 0, column = 0;
-    bool found = false;
-    for (int draw = 0; draw < kMaxBonusPickDraws && state_.rows > 0 && state_.columns > 0; ++draw) {
-        const int r = int(Random::game().mod(state_.rows)) + 1;
-        const int c = int(Random::game().mod(state_.columns)) + 1;
-        const int code = cellAt(r, c);
-        if (code >= 1 && code <= 4 && bubbleAt(r, c) && !bubbleLocked(r, c)) {
-            row = r;
-            column = c;
-            found = true;
-            break;
-        }
+    for (const RulesEvent& e : engine_.addRandomSpecial()) {
+        if (e.kind != RulesEventKind::Upgraded) continue;
+        if (activeScene_) activeScene_->TransformTouchToSpecialBubble(cell::keyRow(e.cell), cell::keyColumn(e.cell), e.other);
+        if (BubbleObject* b = bubbleAt(e.cell)) b->UpgradeBubble(e.value);
     }
-    if (!found) {
-        log::print("No plain bubble found for the bonus, the move is spent");
-        spendBonusMove();
-        return;
-    }
-    const int color = cellAt(row, column);
-    if (activeScene_) activeScene_->TransformTouchToSpecialBubble(row, column, color);
-    static const int kinds[4] = {cell::kHorizontalLine, cell::kVerticalLine, cell::kCross, cell::kAreaBlast};
-    const int type = kinds[Random::game().mod(4)];
-    cellRef(row, column) += cell::typeOffset(type);
-    bubbleAt(row, column)->UpgradeBubble(type);
-    spendBonusMove();
+    if (dashboard_) dashboard_->UpdateNumberOfTouches(engine_.movesLeft());
 }
 
 // ------------------------------------------------------------------ bought special bubbles
 
 void GameKernel::onUserAsksAddingSpecialBubble(int type) {
     cancelHintTimer();
-    state_.userSpecialType = type;
-    state_.userSpecialRequest = true;
+    engine_.requestSpecial(type);
 }
 
 void GameKernel::cancelUserSpecialBubbleRequest() {
-    state_.userSpecialRequest = false;
+    engine_.cancelSpecialRequest();
     log::print("On bubble convertion canceled");
     if (shopHooks_.onSpecialCanceled) shopHooks_.onSpecialCanceled();
 }
 
 void GameKernel::completedUserSpecialBubbleRequest() {
-    state_.userSpecialRequest = false;
+    engine_.cancelSpecialRequest();
     log::print("On bubble convertion completed");
     if (shopHooks_.onSpecialCompleted) shopHooks_.onSpecialCompleted();
 }
@@ -330,14 +261,8 @@ void GameKernel::convertBubbleToSpecialBubbleByUserRequest() {
     BubbleObject* b = bubbleAt(r, c);
     if (!b) return;
     float u = 0;
-    if (state_.userSpecialType >= cell::kHorizontalLine && state_.userSpecialType <= cell::kColorKiller) {
-        cellRef(r, c) = cellAt(r, c) % 1000 + cell::typeOffset(state_.userSpecialType);
-        u = b->UpgradeBubble(state_.userSpecialType);
-    } else {
-        log::print("No bubble was onverted");
-    }
-    activatedSpecials_.push_back(b);
-    state_.bombsTicked = true;
+    for (const RulesEvent& e : engine_.placeRequestedSpecial(r, c))
+        if (e.kind == RulesEventKind::Upgraded) u = b->UpgradeBubble(e.value);
     state_.actionInProcess = true;
     after(u, "activateUserAddedSpecialBubble", &GameKernel::activateUserAddedSpecialBubble);
 }

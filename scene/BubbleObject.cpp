@@ -290,6 +290,7 @@ float BubbleObject::LockBubble(float delay, int lockLevel) {
     BubbleLock* lock = BubbleLock::create(lockLevel);
     if (!lock) return 0;
     locked_ = true;
+    lockLevelsLeft_ = lockLevel;
     if (lock_) {
         // A lock thrown off earlier gives way to the new one (its last pieces may still be flying).
         lock_->setTag(Node::INVALID_TAG);
@@ -307,7 +308,7 @@ float BubbleObject::LockBubble(float delay, int lockLevel) {
 }
 
 float BubbleObject::UnlockBubble(float delay) {
-    if (lock_ && lock_->getLockLevel() == 1) locked_ = false;
+    if (lock_ && locked_ && --lockLevelsLeft_ <= 0) locked_ = false;
     Sequence* wobble = nullptr;
     if (creature_) {
         const float s = creature_->getScale();

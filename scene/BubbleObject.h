@@ -87,6 +87,8 @@ public:
 
     // The bubble carries a lock.
     bool isBubbleLocked() const { return locked_; }
+    // Lock levels the bubble still shows (0 when unlocked).
+    int getLockLevelsLeft() const { return locked_ ? lockLevelsLeft_ : 0; }
     // The shine is on.
     bool isBubbleShining() const { return shining_; }
     // Flag kept for the kernel: the shine is held back because of a lock.
@@ -137,6 +139,8 @@ private:
 
     bool vibrating_ = false;
     bool locked_ = false;
+    // Lock levels still to come off: a quick second unlock counts before the first layer has flown.
+    int lockLevelsLeft_ = 0;
     bool shining_ = false;
     bool shineSuppressedForLock_ = false;
     bool suggested_ = false;

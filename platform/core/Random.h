@@ -22,6 +22,8 @@ public:
     }
     // next() modulo n (0 when n <= 0).
     long mod(long n) { return n > 0 ? next() % n : 0; }
+    // Two streams are equal when they will draw the same values.
+    bool operator==(const Random&) const = default;
 
     // The stream that decides the board (refills, item spots, shuffles, searches).
     static Random& game();

@@ -54,7 +54,7 @@ TEST_F(KernelTest, SpecialsLeftOnTheLastMoveExplodeInTheBonusBeforeTheWin) {
     startLevel(0, "1 2 3 1 2 3\n2 3 1 2 3 1\n3 1 1004 3 1 2\n1 2 3 1 2 2004\n"
                   "2 3 1 2 3 1\n3 1 2 3 1 2\n");
     ASSERT_EQ(kernel->getNumberOfSpecialBubbles(), 2);
-    LevelsRepository::getInstance()->setColorWeights({1, 1, 1, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 1, 1, 0});
     for (int i = 0; i < 6; ++i) {
         bool done = false;
         for (const GameKernel::MoveOption& m : kernel->listPossibleMoves())
@@ -76,7 +76,7 @@ TEST_F(KernelTest, BonusTurnsFourThenThreeBubblesIntoSpecials) {
     // pearls and sets off a colour killer over a sea of purple.
     startLevel(6, "1 1 1 4 2 4 2 4\n3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3\n"
                   "3 3 3 3 3 3 3 3\n13 13 4 2 4 2 4 2\n3 3 4003 2 4 2 4 2\n");
-    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 0, 0, 0});
     for (int i = 0; i < 5; ++i) swipe(1, 1, GameKernel::kRight);
     EXPECT_EQ(score(), 1500);
     EXPECT_EQ(kernel->getNumberOfAllowedTouchesLeft(), 8);
@@ -104,7 +104,7 @@ TEST_F(KernelTest, BonusWithoutAPlainUnlockedBubbleStillSpendsItsMoves) {
     // After the first move every bubble left is locked and the refill brings nothing.
     startLevel(6, "3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3\n1L 2L 4L 1L 2L 4L 1L 2L\n"
                   "2L 4L 1L 2L 4L 1L 2L 4L\n4L 1L 2L 4L 1L 2L 4L 1L\n13 13 1L 2L 4L 1L 2L 4L\n3 3 4003 1L 2L 4L 1L 2L\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 0});
     const std::size_t locked = kernel->lockedCells().size();
     platform::log::startCapture();
     drag(8, 1, offset(GameKernel::kRight, 1));
@@ -124,7 +124,7 @@ TEST_F(KernelTest, BonusWithoutAPlainUnlockedBubbleStillSpendsItsMoves) {
 TEST_F(KernelTest, OutOfMovesThenBuyingFiveReopensInputLater) {
     // Level 34: 5 moves; its regions lie outside this small board, so the goals cannot be met.
     startLevel(34, "1 1 1 4 2\n4 2 3 2 4\n2 3 2 3 2\n3 2 4 2 3\n4 3 2 4 3\n");
-    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 0, 0, 0});
     for (int i = 0; i < 5; ++i) swipe(1, 1, GameKernel::kRight);
     EXPECT_TRUE(kernel->isGameOver());
     EXPECT_FALSE(kernel->isWon());

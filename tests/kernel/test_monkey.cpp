@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "scene/BubbleLock.h"
 #include "scene/ColorTile.h"
 #include "scene/PearlObject.h"
 #include "scene/TimeBombObject.h"
@@ -104,6 +105,14 @@ struct Monkey : KernelTest {
                     EXPECT_EQ(b->getBubbleType(), cell::bubbleTypeOfCode(code));
                     EXPECT_EQ(b->getBubbleColor(), cell::bubbleColor(code));
                     EXPECT_FALSE(b->isBeingRemoved());
+                    // The lock the bubble shows is the engine's, level by level.
+                    const int level = kernel->engine().lockLevel(r, c);
+                    EXPECT_EQ(b->isBubbleLocked(), level > 0);
+                    EXPECT_EQ(b->getLockLevelsLeft(), level);
+                    if (level > 0) {
+                        ASSERT_NE(b->getLock(), nullptr);
+                        EXPECT_EQ(b->getLock()->getLockLevel(), level);
+                    }
                 } else if (cell::isPearl(code)) {
                     EXPECT_NE(dynamic_cast<PearlObject*>(piece), nullptr);
                 } else if (cell::isTimeBomb(code)) {

@@ -85,7 +85,7 @@ TEST_P(MoveTable, BoardScoreMovesAndGoals) {
     ASSERT_EQ(kernel->getVisibleMatrix(), codesOf(c.board)) << boardText();
     std::vector<int> weights(4, 0);
     weights[std::size_t(c.refillColor - 1)] = 1;
-    LevelsRepository::getInstance()->setColorWeights(weights);
+    GameKernel::getInstance()->setRefillWeights(weights);
 
     swipe(c.row, c.column, c.direction);
     EXPECT_EQ(kernel->getVisibleMatrix(), codesOf(c.expected)) << boardText();
@@ -199,7 +199,7 @@ TEST_F(KernelTest, TileWithThreePassesShowsTwo) {
 
 TEST_F(KernelTest, PearlOnTheBottomIsCollected) {
     startLevel(6, "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n3 1 13 1 3\n2 2 2 4 1\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 1});
     swipe(5, 1, GameKernel::kRight);
     EXPECT_EQ(kernel->getPearlsCollected(), 1);
     EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kPearl), 0);
@@ -234,7 +234,7 @@ namespace {
 
 TEST_F(KernelTest, ASelectionPassesOverAnEmptyCell) {
     startLevel(100, "2 1 2 2 3\n3 1 3 4 4\n4 1 4 3 3\n3 1 3 4 4\n4 1 4 3 3\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 0}); // the refill brings nothing
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 0}); // the refill brings nothing
     swipe(1, 2, GameKernel::kDown); // empties column 2 above a new vertical line
     ASSERT_EQ(kernel->getVisibleMatrix(), codesOf("2 0 2 2 3\n3 0 3 4 4\n4 0 4 3 3\n3 0 3 4 4\n4 2001 4 3 3\n"))
         << boardText();

@@ -23,7 +23,7 @@ const char* const kTopRow = "1 1 1 4 2\n";
 
 TEST_F(KernelTest, TimeBombExplodesAtTheEndOfItsSecondMoveAndLocksItsNeighbours) {
     startLevel(100, std::string(kTopRow) + "4 2 3 2 4\n2 3 2014 3 2\n3 2L2 4 2 3\n4 3 2 4 3\n");
-    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 0, 0, 0});
     auto* bomb = dynamic_cast<TimeBombObject*>(kernel->GetBubbleFromMatrix(3, 3));
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->getNumberOfMoves(), 2); // the level start does not count down
@@ -44,7 +44,7 @@ TEST_F(KernelTest, TimeBombExplodesAtTheEndOfItsSecondMoveAndLocksItsNeighbours)
 // The board's code of a bomb shows the count its piece shows after every move, wherever it falls.
 TEST_F(KernelTest, TimeBombCodeCountsDownWithItsPiece) {
     startLevel(100, "1 1 1 4 2\n4 2 3 2 4\n2 3 5014 3 2\n3 2 4 2 3\n4 3 2 4 3\n");
-    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 0, 0, 0});
     for (int move = 1; move <= 3; ++move) {
         swipe(1, 1, GameKernel::kRight);
         int bombs = 0;
@@ -63,7 +63,7 @@ TEST_F(KernelTest, TimeBombCodeCountsDownWithItsPiece) {
 
 TEST_F(KernelTest, TwoBombsReachingZeroOnOneMoveBothExplode) {
     startLevel(100, std::string(kTopRow) + "4 2 3 2 4\n1014 3 2 3 1014\n3 2 4 2 3\n4 3 2 4 3\n");
-    LevelsRepository::getInstance()->setColorWeights({1, 0, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({1, 0, 0, 0});
     swipe(1, 1, GameKernel::kRight);
     EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
     EXPECT_EQ(kernel->lockedCells().size(), 10u) << boardText();
@@ -71,7 +71,7 @@ TEST_F(KernelTest, TwoBombsReachingZeroOnOneMoveBothExplode) {
 
 TEST_F(KernelTest, BombReachingTheBottomLeavesWithoutLocking) {
     startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 1 3 1\n3 1 5014 1 3\n2 2 2 4 1\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 1});
     swipe(5, 1, GameKernel::kRight);
     EXPECT_EQ(kernel->GetNumberOfCurrentItems(cell::kTimeBomb), 0);
     EXPECT_TRUE(kernel->lockedCells().empty());
@@ -82,7 +82,7 @@ TEST_F(KernelTest, BombReachingTheBottomLeavesWithoutLocking) {
 TEST_F(KernelTest, BubbleFallsThroughAHoleAndPastATile) {
     // Column 1: a hole in row 4 under a bubble; column 2: a tile in row 4.
     startLevel(100, "2 3 1 3 1\n3 1 3 1 3\n4 4 1 3 1\n10 20302 3 1 3\n1 1 1 4 2\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 1, 0, 0});
+    GameKernel::getInstance()->setRefillWeights({0, 1, 0, 0});
     swipe(5, 1, GameKernel::kRight);
     EXPECT_EQ(code(4, 1), 10);
     EXPECT_EQ(code(4, 2), 20302);
@@ -96,7 +96,7 @@ TEST_F(KernelTest, LockedRegionBubbleBlocksUntilUnlockedThenShines) {
     // Level 34 has regions of colour 1 at (7, 4) and (8, 5); the second holds another colour.
     startLevel(34, "3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n"
                    "2 3 2 3 2 3 2 3\n1 1 1 1L 4 2 4 2\n4 2 4 2 2 3 4 3\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 1});
     ASSERT_NE(bubble(7, 4), nullptr);
     EXPECT_FALSE(bubble(7, 4)->isBubbleShining());
     EXPECT_TRUE(bubble(7, 4)->isShiningSuppressedForLock());
@@ -111,7 +111,7 @@ TEST_F(KernelTest, LockedRegionBubbleBlocksUntilUnlockedThenShines) {
 TEST_F(KernelTest, RegionsMatchedButScoreShortKeepsPlaying) {
     startLevel(34, "3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n2 3 2 3 2 3 2 3\n3 2 3 2 3 2 3 2\n"
                    "2 2 2 3 4 3 4 3\n3 2 3 1 2 4 2 4\n2 3 2 3 1 2 3 2\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 1});
     EXPECT_TRUE(kernel->isRegionsMatched());
     EXPECT_EQ(kernel->getAchievedGoals(), 100);
     EXPECT_TRUE(kernel->isReadyForInput());
@@ -129,7 +129,7 @@ TEST_F(KernelTest, RegionsMatchedButScoreShortKeepsPlaying) {
 
 TEST_F(KernelTest, BoughtSpecialSpendsNoMoveAndDoesNotCountBombsDown) {
     startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 2014 1 3 1\n3 1 3 1 3\n1 3 3001 3 1\n");
-    LevelsRepository::getInstance()->setColorWeights({0, 0, 0, 1});
+    GameKernel::getInstance()->setRefillWeights({0, 0, 0, 1});
     const int moves0 = kernel->getNumberOfAllowedTouchesLeft();
     auto* bomb = dynamic_cast<TimeBombObject*>(kernel->GetBubbleFromMatrix(3, 2));
     ASSERT_NE(bomb, nullptr);
@@ -152,6 +152,7 @@ TEST_F(KernelTest, BoughtSpecialSpendsNoMoveAndDoesNotCountBombsDown) {
 TEST_F(KernelTest, NothingOfALevelSurvivesIntoTheNextStart) {
     startLevel(6);
     const GameKernel::LevelState freshB = kernel->levelState();
+    const RulesEngine freshRules = kernel->engine();
     const std::vector<int> freshMatrix = kernel->getVisibleMatrix();
 
     startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 2014 1 3 1\n3 1 3 1 3\n1 3 3001 3 1\n");
@@ -164,6 +165,7 @@ TEST_F(KernelTest, NothingOfALevelSurvivesIntoTheNextStart) {
     EXPECT_FALSE(kernel->isUserSpecialRequested());
     EXPECT_EQ(kernel->getVisibleMatrix(), freshMatrix);
     EXPECT_TRUE(kernel->levelState() == freshB);
+    EXPECT_TRUE(kernel->engine() == freshRules);
     // The first touch of level B is a move, not the placement of the special bought in level A.
     const int moves = kernel->getNumberOfAllowedTouchesLeft();
     for (const GameKernel::MoveOption& m : kernel->listPossibleMoves()) {
