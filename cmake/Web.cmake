@@ -70,6 +70,16 @@ function(fizz_web_tests)
     add_test(NAME web_${name} COMMAND ${FIZZ_NODE} $<TARGET_FILE:test_${name}>)
     set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
   endforeach()
+  # The page the headless Chromium test calls into (HTTP through fetch, saved progress), with the
+  # game's persistent folder and assets. A light link optimisation keeps its build short.
+  add_executable(web_probe ${CMAKE_SOURCE_DIR}/tests/web/probe.cpp)
+  set_target_properties(web_probe PROPERTIES SUFFIX .html)
+  target_link_libraries(web_probe PRIVATE fizz_game)
+  target_link_options(web_probe PRIVATE -O1 -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+    "--shell-file=${CMAKE_SOURCE_DIR}/tests/web/probe_shell.html" "--pre-js=${FIZZ_WEB_DIR}/pre.js"
+    "--preload-file=${FIZZ_WEB_ASSETS}@/assets" "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall']")
+  set_property(TARGET web_probe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/probe_shell.html
+               ${FIZZ_WEB_DIR}/pre.js)
 endfunction()
 
 # The benchmarks in a page of their own (scripts/web-bench.sh), when FIZZ_WEB_BENCHMARK names the

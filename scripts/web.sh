@@ -31,9 +31,10 @@ t0=$(stamp)
 
 scripts/deps.sh --web
 
-# The assets are drawn by native tools, and the browser tests compare with the native game.
+# The assets are drawn by native tools; the browser tests compare with the native game and talk to
+# the native social service.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZ_WERROR=ON > /dev/null
-cmake --build build -j "$jobs" --target fizz_assets fizzlemoor
+cmake --build build -j "$jobs" --target fizz_assets fizzlemoor fizzlemoor-social
 t1=$(stamp)
 
 prefix=$(scripts/web-deps.sh | tail -n 1)

@@ -1,11 +1,14 @@
 // The browser build in headless Chromium, driven through its DevTools protocol (playwright-core):
 // the page loads, its first frame matches the native game's picture for the same seed, a swipe
 // pops bubbles and changes the score, the canvas follows the page's size and pixel ratio, and a
-// reload finds the state saved before it. Pictures and numbers go to the output folder.
+// reload finds the state saved before it, a request through the platform's HTTP client reaches the
+// social service on another origin (and only an allowed one), and a player with progress sees the
+// main menu and then the map at a phone's and a desktop's size. Pictures and numbers go to the
+// output folder.
 //
 //   node tests/web/smoke.mjs --web build-web --native build --out build-web/smoke --modules DIR
 //   (DIR holds node_modules/playwright-core; FIZZ_CHROMIUM names the browser, else chromium on PATH)
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -127,6 +130,12 @@ async function open(context, query, log) {
   return page;
 }
 
+// Waits until the game's clock has run on by some seconds (a slow page runs behind the wall clock).
+async function waitGameSeconds(page, seconds) {
+  const until = (await page.evaluate(() => Module.fizzGameSeconds || 0)) + seconds;
+  await page.waitForFunction((t) => (Module.fizzGameSeconds || 0) >= t, until, { timeout: 60000, polling: 50 });
+}
+
 // Makes the page hidden or visible again as a browser does when the tab or the phone's screen changes.
 async function setHidden(page, hidden) {
   await page.evaluate((hidden) => {
@@ -136,8 +145,62 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Starts the social service on a free port for the given page origins; resolves once it listens.
+function startSocial(origins) {
+  const data = mkdtempSync(join(tmpdir(), 'fizz-social-'));
+  const args = ['--port', '0', '--data-dir', data];
+  for (const o of origins) args.push('--allow-origin', o);
+  const child = spawn(join(nativeDir, 'fizzlemoor-social'), args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((ok, fail) => {
+    let text = '';
+    const timer = setTimeout(() => fail(new Error('fizzlemoor-social did not start')), 10000);
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = text.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m) {
+        clearTimeout(timer);
+        ok({ child, url: m[1], stop: () => { child.kill('SIGTERM'); rmSync(data, { recursive: true, force: true }); } });
+      }
+    });
+    child.once('exit', (code) => fail(new Error(`fizzlemoor-social stopped (${code})`)));
+  });
+}
+
+// Opens the test page that calls into the platform and the game (web_probe.html) from an origin.
+async function openProbe(context, origin) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => failures.push(`test page error: ${e.message}`));
+  await page.goto(`${origin}/web_probe.html`);
+  await page.waitForSelector('body[data-probe-ready]', { state: 'attached', timeout: 60000 });
+  return page;
+}
+
+// A GET through the platform's HttpClient (the browser's fetch) from the test page: the answer as
+// the client's callback received it, with the time it took.
+function probeGet(page, url) {
+  return page.evaluate(
+    (url) =>
+      new Promise((done) => {
+        const id = (window.fizzNextId = (window.fizzNextId || 0) + 1);
+        const started = performance.now();
+        Module.ccall('fizz_probe_get', null, ['string', 'number'], [url, id]);
+        const wait = () => {
+          const a = Module.fizzAnswers[id];
+          if (a) done({ ...a, ms: performance.now() - started });
+          else setTimeout(wait, 10);
+        };
+        wait();
+      }),
+    url,
+  );
+}
+
 const server = await serve(webDir, 0);
 const base = `http://127.0.0.1:${server.address().port}`;
+// A second origin (another port) that the social service is not told about.
+const otherServer = await serve(webDir, 0);
+const otherBase = `http://127.0.0.1:${otherServer.address().port}`;
+const social = await startSocial([base]);
 const launchArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
 const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, timeout: 60000 });
@@ -296,6 +359,63 @@ try {
     await context.close();
   }
 
+  // ---- HTTP from the page through the platform's client to the social service on another origin
+  {
+    const context = await browser.newContext(pageOptions);
+    const page = await openProbe(context, base);
+    const health = await probeGet(page, `${social.url}/health`);
+    numbers.httpHealthMs = Math.round(health.ms * 10) / 10;
+    check(health.status === 200 && health.succeeded && JSON.parse(health.body || '{}').ok === true,
+      `a GET through the browser's fetch reaches the social service from an allowed origin (status ${health.status}, ${health.body})`);
+    const missing = await probeGet(page, `${social.url}/no/such/route`);
+    check(missing.status === 404 && !missing.succeeded && missing.error === 'HTTP 404' && JSON.parse(missing.body || '{}').error,
+      `its error answers reach the page too (status ${missing.status}, ${missing.body})`);
+    const other = await openProbe(context, otherBase);
+    const refused = await probeGet(other, `${social.url}/health`);
+    check(refused.status === 0 && !refused.succeeded && refused.body === '',
+      `a page of an origin the service does not allow gets no answer (status ${refused.status}, "${refused.error}")`);
+    await context.close();
+  }
+
+  // ---- a player with progress: the main menu, and Play opens the map (phone and desktop)
+  for (const [name, viewport, ratio, height] of [['390x844', { width: 390, height: 844 }, 3, 1169], ['1280x800', { width: 1280, height: 800 }, 1, 960]]) {
+    const touch = ratio > 1;
+    const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
+    // The progress goes into the page's persistent store through the game's own saving code.
+    const probe = await openProbe(context, base);
+    const saved = await probe.evaluate(
+      () =>
+        new Promise((done) => {
+          const stored = Module.fizzStoredCount || 0;
+          const ok = Module.ccall('fizz_probe_save_progress', 'number', ['number'], [12]);
+          const wait = () => ((Module.fizzStoredCount || 0) > stored ? done(ok) : setTimeout(wait, 10));
+          wait();
+        }),
+    );
+    check(saved === 1, `at ${name} the test page saves a player with 12 levels won`);
+    await probe.close();
+    const log = [];
+    const page = await open(context, `seed=${seed}&size=540x${height}&log=1`, log);
+    await waitGameSeconds(page, 3.5); // the splash hands over to the main menu
+    check(log.some((l) => l.includes('__ Loading str=-1*  stringIDs.size()=1')), `at ${name} the game loads that player`);
+    const menu = await page.screenshot();
+    writeFileSync(join(outDir, `menu-${name}.png`), menu);
+    check((await colourCount(page, menu)) > 500, `the main menu draws at ${name}`);
+    // Play sits at the middle of the design width, 40 % down its height.
+    const k = Math.min(viewport.width / design.width, viewport.height / height);
+    const play = { x: viewport.width / 2, y: (viewport.height - height * k) / 2 + 0.4 * height * k };
+    if (touch) await page.touchscreen.tap(play.x, play.y);
+    else await page.mouse.click(play.x, play.y);
+    await waitGameSeconds(page, 4); // the buttons leave, the scenes fade, the map moves to the level
+    numbers[`mapFrameCost${name}`] = await page.evaluate(() => Module.fizzFrameCost);
+    const map = await page.screenshot();
+    writeFileSync(join(outDir, `map-${name}.png`), map);
+    const changed = await compare(page, menu, map);
+    check(!within(changed) && (await colourCount(page, map)) > 500, `Play leaves the main menu at ${name} (${fmt(changed)})`);
+    check(!log.some((l) => l.includes('Fill matrix running')), `and opens the map, not a level, for a player with progress`);
+    await context.close();
+  }
+
   // ---- the page's frame rate and the game's cost per frame on the level
   {
     const context = await browser.newContext(pageOptions);
@@ -321,6 +441,8 @@ try {
 } finally {
   await browser.close();
   server.close();
+  otherServer.close();
+  social.stop();
 }
 
 writeFileSync(join(outDir, 'numbers.json'), JSON.stringify(numbers, null, 2) + '\n');

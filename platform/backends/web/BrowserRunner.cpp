@@ -141,6 +141,8 @@ void frame(void*) {
     else
         director->runMainThreadQueue();
     const double cost = emscripten_get_now() - began;
+    // The game's own clock, which a slow page runs behind the wall clock (tests wait on it).
+    EM_ASM({ Module.fizzGameSeconds = $0; }, director->getTotalTime());
     s.costSum += cost;
     if (cost > s.costMax) s.costMax = cost;
     if (++s.costFrames == 60) {
