@@ -72,13 +72,13 @@ function(fizz_web_tests)
   endforeach()
   # The page the headless Chromium test calls into (HTTP through fetch, saved progress), with the
   # game's persistent folder and assets. A light link optimisation keeps its build short.
-  add_executable(web_probe ${CMAKE_SOURCE_DIR}/tests/web/probe.cpp)
+  add_executable(web_probe ${CMAKE_SOURCE_DIR}/tests/web/probe/probe.cpp)
   set_target_properties(web_probe PROPERTIES SUFFIX .html)
   target_link_libraries(web_probe PRIVATE fizz_game)
   target_link_options(web_probe PRIVATE -O1 -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
-    "--shell-file=${CMAKE_SOURCE_DIR}/tests/web/probe_shell.html" "--pre-js=${FIZZ_WEB_DIR}/pre.js"
+    "--shell-file=${CMAKE_SOURCE_DIR}/tests/web/probe/shell.html" "--pre-js=${FIZZ_WEB_DIR}/pre.js"
     "--preload-file=${FIZZ_WEB_ASSETS}@/assets" "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall']")
-  set_property(TARGET web_probe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/probe_shell.html
+  set_property(TARGET web_probe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/probe/shell.html
                ${FIZZ_WEB_DIR}/pre.js)
 endfunction()
 

@@ -175,15 +175,21 @@ async function openProbe(context, origin) {
   return page;
 }
 
-// A GET through the platform's HttpClient (the browser's fetch) from the test page: the answer as
-// the client's callback received it, with the time it took.
-function probeGet(page, url) {
+// A request through the platform's HttpClient (the browser's fetch) from the test page: its plain
+// GET without a method, else a request with { method, url, headers: { name: value }, body }. Resolves
+// to the answer as the client's callback received it, with the time it took.
+function probeRequest(page, request) {
   return page.evaluate(
-    (url) =>
+    (r) =>
       new Promise((done) => {
         const id = (window.fizzNextId = (window.fizzNextId || 0) + 1);
         const started = performance.now();
-        Module.ccall('fizz_probe_get', null, ['string', 'number'], [url, id]);
+        if (!r.method) Module.ccall('fizz_probe_get', null, ['string', 'number'], [r.url, id]);
+        else {
+          const headers = Object.entries(r.headers || {}).map(([k, v]) => `${k}: ${v}`).join('\n');
+          Module.ccall('fizz_probe_send', null, ['string', 'string', 'string', 'string', 'number'],
+            [r.method, r.url, headers, r.body || '', id]);
+        }
         const wait = () => {
           const a = Module.fizzAnswers[id];
           if (a) done({ ...a, ms: performance.now() - started });
@@ -191,7 +197,7 @@ function probeGet(page, url) {
         };
         wait();
       }),
-    url,
+    request,
   );
 }
 
@@ -363,17 +369,39 @@ try {
   {
     const context = await browser.newContext(pageOptions);
     const page = await openProbe(context, base);
-    const health = await probeGet(page, `${social.url}/health`);
+    const health = await probeRequest(page, { url: `${social.url}/health` });
     numbers.httpHealthMs = Math.round(health.ms * 10) / 10;
     check(health.status === 200 && health.succeeded && JSON.parse(health.body || '{}').ok === true,
       `a GET through the browser's fetch reaches the social service from an allowed origin (status ${health.status}, ${health.body})`);
-    const missing = await probeGet(page, `${social.url}/no/such/route`);
+    const missing = await probeRequest(page, { url: `${social.url}/no/such/route` });
     check(missing.status === 404 && !missing.succeeded && missing.error === 'HTTP 404' && JSON.parse(missing.body || '{}').error,
       `its error answers reach the page too (status ${missing.status}, ${missing.body})`);
+    // A JSON body and a bearer token make the browser ask first (a preflight), which the service answers.
+    const json = { 'Content-Type': 'application/json' };
+    const account = { name: 'webplayer', password: 'correct horse', firstName: 'Web' };
+    const made = await probeRequest(page, { method: 'POST', url: `${social.url}/accounts`, headers: json, body: JSON.stringify(account) });
+    const token = made.status === 201 ? JSON.parse(made.body).token : '';
+    check(made.status === 201 && /^[0-9a-f]{64}$/.test(token), `a POST with a JSON body makes an account from the page (status ${made.status})`);
+    const bearer = { Authorization: `Bearer ${token}` };
+    const me = await probeRequest(page, { method: 'GET', url: `${social.url}/me`, headers: bearer });
+    numbers.httpSignedInGetMs = Math.round(me.ms * 10) / 10;
+    check(me.status === 200 && JSON.parse(me.body || '{}').firstName === 'Web',
+      `a GET with the account's token reads its record (status ${me.status})`);
+    const wrongToken = await probeRequest(page, { method: 'GET', url: `${social.url}/me`, headers: { Authorization: `Bearer ${'0'.repeat(64)}` } });
+    check(wrongToken.status === 401 && JSON.parse(wrongToken.body || '{}').error, `a wrong token gets the service's 401 (status ${wrongToken.status})`);
+    const posted = await probeRequest(page, { method: 'POST', url: `${social.url}/posts`, headers: { ...json, ...bearer }, body: '{"text":"hello from the browser"}' });
+    const signedOut = await probeRequest(page, { method: 'DELETE', url: `${social.url}/sessions`, headers: bearer });
+    check(posted.status === 201 && signedOut.status === 204, `a POST and a DELETE with the token work too (status ${posted.status}, ${signedOut.status})`);
+    // Another origin: neither the plain GET nor the preflighted POST gets an answer to the page.
     const other = await openProbe(context, otherBase);
-    const refused = await probeGet(other, `${social.url}/health`);
-    check(refused.status === 0 && !refused.succeeded && refused.body === '',
-      `a page of an origin the service does not allow gets no answer (status ${refused.status}, "${refused.error}")`);
+    const refused = await probeRequest(other, { url: `${social.url}/health` });
+    const refusedPost = await probeRequest(other, { method: 'POST', url: `${social.url}/accounts`, headers: json,
+      body: JSON.stringify({ ...account, name: 'other' }) });
+    check(refused.status === 0 && !refused.succeeded && refused.body === '' && refusedPost.status === 0 && !refusedPost.succeeded,
+      `a page of an origin the service does not allow gets no answer (status ${refused.status} and ${refusedPost.status}, "${refused.error}")`);
+    const takenNow = await probeRequest(page, { method: 'POST', url: `${social.url}/accounts`, headers: json,
+      body: JSON.stringify({ ...account, name: 'other' }) });
+    check(takenNow.status === 201, `and its preflighted POST was never sent (the name is still free: status ${takenNow.status})`);
     await context.close();
   }
 
