@@ -6,7 +6,7 @@
 #include "platform/core/Ease.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
-#include "platform/nodes/SpriteFrame.h"
+#include "tutorial/BasicMoveNodeTutorial.h"
 #include "ui/GameWindow.h"
 #include "ui/WindowContent.h"
 
@@ -15,52 +15,6 @@ using namespace platform;
 namespace {
 
 const Color4B kPageText(80, 0, 0, 255);
-
-// A small picture of a move: a line of bubbles, three of one colour, and a finger that swipes
-// along them while they light up, again and again.
-Node* movePicture(float width, bool vertical) {
-    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    if (!frames->isSpriteFramesWithFileLoaded("SpriteSheets/GameSceneObjects.plist"))
-        frames->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-    Node* node = Node::create();
-    const int colours[5] = {2, 1, 1, 1, 3};
-    const float tile = width / 5.f;
-    node->setContentSize(vertical ? Size(tile, width) : Size(width, tile));
-    auto place = [&](int i) {
-        const float d = tile * (float(i) + 0.5f);
-        return vertical ? Vec2(tile / 2, width - d) : Vec2(d, tile / 2);
-    };
-    for (int i = 0; i < 5; ++i) {
-        Sprite* bubble = Sprite::createWithSpriteFrameName("b" + std::to_string(colours[i]) + ".png");
-        if (!bubble) continue;
-        bubble->setScale(0.92f * tile / bubble->getContentSize().width);
-        bubble->setPosition(place(i));
-        if (Sprite* creature = Sprite::createWithSpriteFrameName("c" + std::to_string(colours[i]) + ".png")) {
-            creature->setScale(0.75f * bubble->getContentSize().width / creature->getContentSize().width);
-            creature->setPosition(bubble->getContentSize().width / 2, bubble->getContentSize().height / 2);
-            bubble->addChild(creature);
-        }
-        node->addChild(bubble, 1);
-        if (colours[i] == 1) {
-            // The selected bubbles pulse while the finger passes over them.
-            const float s = bubble->getScale();
-            bubble->runAction(RepeatForever::create(Sequence::create(
-                DelayTime::create(0.3f + 0.25f * float(i)), ScaleTo::create(0.12f, 1.15f * s), ScaleTo::create(0.12f, s),
-                DelayTime::create(1.6f - 0.25f * float(i)))));
-        }
-    }
-    if (Sprite* finger = Sprite::createWithSpriteFrameName("fingerpoint.png")) {
-        finger->setAnchorPoint({0.3f, 0.95f});
-        finger->setScale(0.9f * tile / finger->getContentSize().width);
-        const Vec2 from = place(1), to = place(3);
-        finger->setPosition(from);
-        node->addChild(finger, 2);
-        finger->runAction(RepeatForever::create(Sequence::create(
-            Place::create(from), FadeIn::create(0.2f), EaseSineInOut::create(MoveTo::create(0.8f, to)), DelayTime::create(0.3f),
-            FadeOut::create(0.3f), DelayTime::create(0.6f))));
-    }
-    return node;
-}
 
 } // namespace
 
@@ -100,6 +54,7 @@ bool LayerPassiveContents::init() {
 
 void LayerPassiveContents::showTheWindow(int shownPage, float delay) {
     page = shownPage;
+    demonstrations = {nullptr, nullptr};
     const float W = windowWidth, H = windowHeight;
     headerNode->removeAllChildren();
     bodyNode->removeAllChildren();
@@ -144,16 +99,34 @@ void LayerPassiveContents::buildHowToPlay() {
     text->setAnchorPoint({0, 0});
     text->setPosition(0.035f * H, -0.035f * H);
     bodyNode->addChild(text, 1);
-    // Until the self-playing move demonstration exists, two pictures of a move fill the gaps.
-    const float width = 0.8f * bodyNode->getContentSize().width;
-    Node* across = movePicture(0.75f * width, false);
-    across->setAnchorPoint({0.5f, 0.5f});
-    across->setPosition(bodyNode->getContentSize().width / 2, 0.76f * bodyNode->getContentSize().height);
-    bodyNode->addChild(across, 2);
-    Node* down = movePicture(0.2f * bodyNode->getContentSize().height, true);
-    down->setAnchorPoint({0.5f, 0.5f});
-    down->setPosition(bodyNode->getContentSize().width / 2, 0.41f * bodyNode->getContentSize().height);
-    bodyNode->addChild(down, 2);
+    // Two self-playing moves run in the gaps of the text: along a row, then up a column.
+    const Size body = bodyNode->getContentSize();
+    const float size = 0.8f * body.width;
+    const float heights[2] = {0.76f * body.height, 0.36f * body.height};
+    for (int i = 0; i < 2; ++i) {
+        demonstrations[size_t(i)] = BasicMoveNodeTutorial::create();
+        bodyNode->addChild(demonstrations[size_t(i)], 2);
+        BasicMoveNodeTutorial* demo = demonstrations[size_t(i)];
+        demo->Show(Vec2(body.width / 2, heights[i]), size, i == 0, false);
+        // Centred on its gap in the text, bubbles and finger together, so that neither touches a line.
+        const float middle = gapMiddle(text, i, heights[i]);
+        demo->setPositionY(middle - demo->getShownBox().getMidY() * demo->getScaleY());
+    }
+}
+
+float LayerPassiveContents::gapMiddle(const Label* text, int gap, float fallback) {
+    // The text hangs from the top of its box, one line height per laid-out line.
+    const std::vector<std::string>& lines = text->getLines();
+    const float lineHeight = text->getLineHeight();
+    const float top = text->getPositionY() + text->getContentSize().height;
+    int found = -1;
+    for (std::size_t first = 0; first < lines.size(); ++first) {
+        if (!lines[first].empty() || first == 0 || lines[first - 1].empty()) continue;
+        std::size_t end = first;
+        while (end < lines.size() && lines[end].empty()) ++end;
+        if (++found == gap) return top - 0.5f * float(first + end) * lineHeight;
+    }
+    return fallback;
 }
 
 void LayerPassiveContents::buildTextPage(int shownPage) {

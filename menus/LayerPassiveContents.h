@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "ui/WindowLayer.h"
 
 namespace platform {
+class Label;
 class Node;
 } // namespace platform
+
+class BasicMoveNodeTutorial;
 
 // One window that shows one of four information pages: how to play, the privacy policy, the
 // terms of use and the credits. Each showing rebuilds the title and the text for its page and
@@ -30,6 +34,8 @@ public:
     // The title and the body of the page.
     platform::Node* getHeaderNode() const { return headerNode; }
     platform::Node* getBodyNode() const { return bodyNode; }
+    // The moves playing on the how-to-play page, along a row (0) and up a column (1); null on the other pages.
+    BasicMoveNodeTutorial* getDemonstration(int index) const { return demonstrations[size_t(index)]; }
     // The title of a page ("" for no page).
     static std::string pageTitle(int page);
     // The text of a page ("" for no page).
@@ -39,8 +45,11 @@ protected:
     void onButtonReleased(int id) override {}
 
 private:
-    // The body of the how-to-play page: its text and two small pictures of a move.
+    // The body of the how-to-play page: its text and two moves that play themselves.
     void buildHowToPlay();
+    // The y in the body of the middle of the text's empty lines of the gap 0 or 1 (fallback when the
+    // text has no such gap), where the page's demonstrations run.
+    static float gapMiddle(const platform::Label* text, int gap, float fallback);
     // The body of a page of plain text.
     void buildTextPage(int page);
 
@@ -51,4 +60,5 @@ private:
     float windowHeight = 0;
     float restingY = 0;
     int page = 0;
+    std::array<BasicMoveNodeTutorial*, 2> demonstrations = {nullptr, nullptr};
 };

@@ -7,6 +7,7 @@
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Scale9Sprite.h"
 #include "platform/nodes/Sprite.h"
+#include "platform/nodes/SpriteFrame.h"
 #include "scene/BubbleObject.h"
 #include "scene/Laser.h"
 #include "tutorial/TutorialPieces.h"
@@ -25,6 +26,9 @@ constexpr int kColumnLaser = 4;
 // The finger swipe's length in tiles, and its side offset as a share of the swipe.
 constexpr float kSwipeTiles = 1.3f;
 constexpr float kSideShare = 0.12f;
+// The finger's tip in its picture, and its scale while it presses.
+const Vec2 kFingerAnchor(0.45f, 0.78f);
+constexpr float kFingerPressScale = 0.7f;
 // The places that pop.
 const int kMatching[3] = {1, 3, 5};
 
@@ -130,32 +134,58 @@ bool BasicMoveNodeTutorial::knownDirection(const char* step) const {
     return false;
 }
 
+void BasicMoveNodeTutorial::fingerPath(Vec2& from, Vec2& to, Vec2& side) const {
+    from = placeOf(1);
+    to = from + (direction == kHorizontal ? Vec2(kSwipeTiles * unit, 0) : Vec2(0, kSwipeTiles * unit));
+    // Beside the path, a quarter turn counter-clockwise from the swipe.
+    const Vec2 d = to - from;
+    side = Vec2(-d.y, d.x) * kSideShare;
+}
+
+float BasicMoveNodeTutorial::fingerScale(const Sprite* finger) const {
+    const float w = finger ? finger->getContentSize().width : 0.f;
+    return w > 0 ? 0.2f * Director::getInstance()->getVisibleSize().width / w : 1.f;
+}
+
+Rect BasicMoveNodeTutorial::getShownBox() const {
+    Rect box(placeOf(1) - Vec2(0.5f * unit, 0.5f * unit), Size(unit, unit));
+    box = box.unionWith(Rect(placeOf(5) - Vec2(0.5f * unit, 0.5f * unit), Size(unit, unit)));
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("fingerpoint.png");
+    if (!frame) return box;
+    // The pressing finger (scaled down) hangs from its tip at both ends of the swipe.
+    RefPtr<Sprite> finger(Sprite::createWithSpriteFrame(frame));
+    const Size size = finger->getContentSize() * (fingerScale(finger.get()) * kFingerPressScale);
+    Vec2 from, to, side;
+    fingerPath(from, to, side);
+    for (const Vec2& tip : {from, to})
+        box = box.unionWith(Rect(tip - Vec2(kFingerAnchor.x * size.width, kFingerAnchor.y * size.height), size));
+    return box;
+}
+
 void BasicMoveNodeTutorial::ShowFingerSwipe(float) {
     if (!knownDirection("Show Finger Swipe")) return;
-    const Vec2 from = placeOf(1);
-    const Vec2 swipe = direction == kHorizontal ? Vec2(kSwipeTiles * unit, 0) : Vec2(0, kSwipeTiles * unit);
-    SwipeFinger(from, from + swipe);
+    Vec2 from, to, side;
+    fingerPath(from, to, side);
+    SwipeFinger(from, to);
 }
 
 void BasicMoveNodeTutorial::SwipeFinger(const Vec2& from, const Vec2& to) {
     const Vec2 d = to - from;
-    // Beside the path, a quarter turn counter-clockwise from the swipe.
     const Vec2 side = Vec2(-d.y, d.x) * kSideShare;
     if (finger_) finger_->removeFromParent();
     finger_ = tutorial::createFinger();
     if (!finger_) return;
-    finger_->setAnchorPoint({0.45f, 0.78f});
-    if (finger_->getContentSize().width > 0)
-        finger_->setScale(0.2f * Director::getInstance()->getVisibleSize().width / finger_->getContentSize().width);
+    finger_->setAnchorPoint(kFingerAnchor);
+    finger_->setScale(fingerScale(finger_));
     finger_->setOpacity(kFingerOpacity);
     finger_->setPosition(from - side);
     addChild(finger_, kFingerZ, kFingerTag);
     // One loop takes the period of the laser, the pop and the reload: 0.4 + 0.4 + 0.6 + 0.4 + 0.4 + 0.4 + 0.7.
     finger_->runAction(RepeatForever::create(Sequence::create(
-        Spawn::create(MoveTo::create(0.4f, from), ScaleBy::create(0.4f, 0.7f)), tutorial::pressFinger(finger_),
-        MoveTo::create(0.6f, to), tutorial::liftFinger(finger_),
-        Spawn::create(MoveTo::create(0.4f, to - side), ScaleBy::create(0.4f, 1 / 0.7f)), DelayTime::create(0.4f),
-        Hide::create(), MoveTo::create(0.7f, from - side), platform::Show::create())));
+        Spawn::create(MoveTo::create(0.4f, from), ScaleBy::create(0.4f, kFingerPressScale)),
+        tutorial::pressFinger(finger_), MoveTo::create(0.6f, to), tutorial::liftFinger(finger_),
+        Spawn::create(MoveTo::create(0.4f, to - side), ScaleBy::create(0.4f, 1 / kFingerPressScale)),
+        DelayTime::create(0.4f), Hide::create(), MoveTo::create(0.7f, from - side), platform::Show::create())));
 }
 
 void BasicMoveNodeTutorial::ShowLaser(float) {

@@ -79,6 +79,9 @@ public:
     platform::Sprite* getFinger() const { return finger_; }
     platform::Label* getInstruction() const { return instruction_; }
     platform::Label* getTouchToBeginText() const { return touchText_; }
+    // The box, in the node's own coordinates, that the bubbles and the pressing finger cover (for
+    // callers that fit the demonstration between other things).
+    platform::Rect getShownBox() const;
     // Where the bubble of place 1 to 5 stands.
     platform::Vec2 placeOf(int place) const;
     // The colour of the bubble at place 1 to 5.
@@ -90,6 +93,10 @@ public:
 private:
     // A plain bubble of the place's colour at the place.
     void addBubble(int place);
+    // The finger's start and end points and its offset beside the path.
+    void fingerPath(platform::Vec2& from, platform::Vec2& to, platform::Vec2& side) const;
+    // The finger's scale at rest.
+    float fingerScale(const platform::Sprite* finger) const;
     // Logs a direction that is neither horizontal nor vertical; true when it is one of them.
     bool knownDirection(const char* step) const;
 

@@ -3,6 +3,7 @@
 #include "menus/LayerMainMenuButtons.h"
 #include "menus/LayerPassiveContents.h"
 #include "menus/LayerSettings.h"
+#include "tutorial/BasicMoveNodeTutorial.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Scene.h"
 #include "platform/nodes/Label.h"
@@ -175,6 +176,55 @@ TEST_F(SettingsTest, TextPagesAreShortPlainAndEndWhereTheirTextEnds) {
     const std::string credits = LayerPassiveContents::pageText(LayerPassiveContents::kCredits);
     for (const char* name : {"SDL2", "TinyXML-2", "SQLite", "libcurl", "Lato", "Dancing Script", "Lobster", "Open Sans"})
         EXPECT_NE(credits.find(name), std::string::npos) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The how-to-play page plays two moves without a panel, a row and a column, each in its own gap of
+// the text, centred across the page, and they keep playing.
+TEST_F(SettingsTest, HowToPlayPlaysARowAndAColumnInTheGapsOfItsText) {
+    openMenu(false);
+    pages->showTheWindow(LayerPassiveContents::kHowToPlay, 0);
+    platform::Node* body = pages->getBodyNode();
+    platform::Label* text = nullptr;
+    for (platform::Node* child : body->getChildren())
+        if (auto* label = dynamic_cast<platform::Label*>(child)) text = label;
+    ASSERT_NE(text, nullptr);
+    const float top = text->getPositionY() + text->getContentSize().height;
+    const float lineHeight = text->getLineHeight();
+    const std::vector<std::string>& lines = text->getLines();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        BasicMoveNodeTutorial* demo = pages->getDemonstration(i);
+        ASSERT_NE(demo, nullptr);
+        EXPECT_EQ(demo->getParent(), body);
+        EXPECT_EQ(demo->getDirection(), i == 0 ? BasicMoveNodeTutorial::kHorizontal : BasicMoveNodeTutorial::kVertical);
+        EXPECT_EQ(demo->getPanel(), nullptr);
+        EXPECT_FLOAT_EQ(demo->getScale(), 0.8f * body->getContentSize().width / demo->getWidth());
+        EXPECT_FLOAT_EQ(demo->getPositionX(), body->getContentSize().width / 2);
+        // Bubbles and finger, in the body, clear of every line of text.
+        const platform::Rect box = demo->getShownBox();
+        const float low = demo->getPositionY() + box.getMinY() * demo->getScale();
+        const float high = demo->getPositionY() + box.getMaxY() * demo->getScale();
+        int linesAbove = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].empty()) continue;
+            const float lineTop = top - float(k) * lineHeight, lineBottom = lineTop - lineHeight;
+            EXPECT_TRUE(lineBottom >= high || lineTop <= low) << "line " << k << " \"" << lines[k] << "\"";
+            linesAbove += lineBottom >= high;
+        }
+        EXPECT_EQ(linesAbove, i == 0 ? 2 : 4) << "the row under the first paragraph, the column under the second";
+    }
+    // A player who looks a while sees the three matching bubbles pop and come back.
+    runSeconds(2.7);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(pages->getDemonstration(i)->getBubble(3), nullptr);
+    runSeconds(1.0);
+    for (int i = 0; i < 2; ++i) EXPECT_NE(pages->getDemonstration(i)->getBubble(3), nullptr);
+    // Another page takes them away.
+    pages->showTheWindow(LayerPassiveContents::kCredits, 0);
+    EXPECT_EQ(pages->getDemonstration(0), nullptr);
 }
 
 } // namespace
