@@ -1,6 +1,8 @@
 #include "bridges/SocialManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -49,6 +51,27 @@ bool isInWritableFolder(const std::string& path) {
     const std::string dir = platform::FileUtils::getInstance()->getWritablePath();
     return !dir.empty() && path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
            path.find('/', dir.size()) == std::string::npos;
+}
+
+// The texture of a cached picture with the corners outside its inscribed circle made
+// transparent (a soft edge of one pixel); loaded once and kept under the file's path.
+platform::Texture* roundPictureTexture(const std::string& path) {
+    platform::TextureCache* cache = platform::TextureCache::getInstance();
+    if (platform::Texture* done = cache->getTextureForKey(path)) return done;
+    platform::Image image;
+    if (!image.loadFile(path) || image.empty()) return nullptr;
+    const int w = image.getWidth(), h = image.getHeight();
+    const float cx = 0.5f * float(w), cy = 0.5f * float(h), r = 0.5f * float(std::min(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            if (cover >= 1) continue;
+            const uint32_t p = image.getPixel(x, y);
+            const uint32_t alpha = uint32_t(float(p & 0xffu) * cover + 0.5f);
+            image.setPixel(x, y, (p & 0xffffff00u) | alpha);
+        }
+    return cache->addImage(image, path);
 }
 
 } // namespace
@@ -257,7 +280,12 @@ platform::Sprite* SocialManager::createSpriteForID(const std::string& id) const 
     if (!gm->getIsGameSocial() && me && id == me->getID()) return platform::Sprite::create(kMainUserPicture);
     const std::string path = getLocalPicturePath(id);
     if (!path.empty() && platform::FileUtils::getInstance()->isFileExist(path)) {
-        if (platform::Sprite* cached = platform::Sprite::create(path)) return cached;
+        // A downloaded picture is square; it is shown round, to sit inside the round frame.
+        if (isInWritableFolder(path)) {
+            if (platform::Texture* round = roundPictureTexture(path)) return platform::Sprite::createWithTexture(round);
+        } else if (platform::Sprite* shipped = platform::Sprite::create(path)) {
+            return shipped;
+        }
     }
     return platform::Sprite::create(kDefaultPicture);
 }

@@ -95,9 +95,9 @@ public:
         });
         SocialManager::getInstance()->setPictureFetcher([](const std::string&, const std::string& path) {
             // A picture per player, its colour made from the path so that players differ.
-            uint32_t colour = 0xff000000u;
+            uint32_t colour = 0;
             for (char c : path) colour = colour * 31u + uint8_t(c);
-            platform::Image(100, 100, colour | 0xff000000u).savePng(path);
+            platform::Image(100, 100, colour | 0xffu).savePng(path);
         });
     }
     void uninstall() {
