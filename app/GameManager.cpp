@@ -33,6 +33,7 @@
 #include "scene/GameScene.h"
 #include "scene/LayerOutOfMove.h"
 #include "scene/LayerQuitGame.h"
+#include "scene/LayerSpecialButtons.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
 #include "ui/GameText.h"
@@ -189,6 +190,8 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     if (!game) return false;
     scene->addChild(game, 10);
     if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
+    LayerSpecialButtons* shop = LayerSpecialButtons::create();
+    if (shop) scene->addChild(shop, 15);
     if (LayerOutOfMove* outOfMove = LayerOutOfMove::create()) {
         scene->addChild(outOfMove, 160);
         game->setOutOfMoveWindow([outOfMove] { outOfMove->showTheWindow(); });

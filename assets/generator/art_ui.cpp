@@ -530,27 +530,27 @@ void registerUiArt() {
             cairo_restore(cr);
         });
     }
-    reg("buttons/game/special_cell_holder.png", 600, 170, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 4, 14, w - 8, h - 18, 30);
+    // a plain tray: the shop lays its buttons along it at spacings of its own
+    reg("buttons/game/special_cell_holder.png", 600, 130, [](cairo_t* cr, double w, double h) {
+        roundRect(cr, 4, 8, w - 8, h - 12, 28);
         set(cr, hex(0xfff1c4));
         cairo_fill(cr);
-        roundRect(cr, 11, 21, w - 22, h - 32, 24);
-        fillV(cr, 21, h - 11, hex(0x5ad8f0, 0.95), hex(0x1a6fb8, 0.95));
-        for (int i = 0; i < 5; ++i) {
-            cairo_arc(cr, w * (0.1 + i * 0.2), h * 0.55, h * 0.33, 0, 2 * M_PI);
-            set(cr, {0, 0.1, 0.3, 0.25});
-            cairo_fill(cr);
-        }
+        roundRect(cr, 11, 15, w - 22, h - 26, 22);
+        fillV(cr, 15, h - 11, hex(0x5ad8f0, 0.95), hex(0x1a6fb8, 0.95));
+        roundRect(cr, 20, 20, w - 40, 0.3 * h, 14);
+        set(cr, {1, 1, 1, 0.18});
+        cairo_fill(cr);
     });
+    // a price tag whose body takes the whole height: its text is as tall as the picture
     auto tag = [](cairo_t* cr, double w, double h, Rgba c) {
-        cairo_move_to(cr, 4, h / 2);
-        cairo_line_to(cr, h * 0.45, 4);
-        cairo_line_to(cr, w - 6, 4);
-        cairo_line_to(cr, w - 6, h - 4);
-        cairo_line_to(cr, h * 0.45, h - 4);
+        cairo_move_to(cr, 3, h / 2);
+        cairo_line_to(cr, h * 0.45, 2);
+        cairo_line_to(cr, w - 3, 2);
+        cairo_line_to(cr, w - 3, h - 2);
+        cairo_line_to(cr, h * 0.45, h - 2);
         cairo_close_path(cr);
         set(cr, shade(c, -0.45));
-        cairo_set_line_width(cr, 5);
+        cairo_set_line_width(cr, 3);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
         fillV(cr, 0, h, shade(c, 0.4), c);
@@ -558,8 +558,8 @@ void registerUiArt() {
         set(cr, {1, 1, 1, 1});
         cairo_fill(cr);
     };
-    reg("buttons/game/tag_empty.png", 130, 60, [tag](cairo_t* cr, double w, double h) { tag(cr, w, h, hex(0xfff1a0)); });
-    reg("buttons/game/tag_free.png", 130, 60, [tag](cairo_t* cr, double w, double h) { tag(cr, w, h, hex(0x8ff08a)); });
+    reg("buttons/game/tag_empty.png", 170, 60, [tag](cairo_t* cr, double w, double h) { tag(cr, w, h, hex(0xfff1a0)); });
+    reg("buttons/game/tag_free.png", 170, 60, [tag](cairo_t* cr, double w, double h) { tag(cr, w, h, hex(0x8ff08a)); });
     reg("buttons/game/special_button_particle/particle_texture.png", 64, 64,
         [](cairo_t* cr, double w, double h) { paintSparkle(cr, w, h, hex(0xfff3a0)); });
     // windows

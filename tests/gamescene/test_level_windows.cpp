@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "SceneFixture.h"
+#include "GameScreenFixture.h"
 #include "board/GameKernel.h"
 #include "map/LayerMapWorld.h"
 #include "menus/LayerNoMoreCoins.h"
@@ -16,65 +16,20 @@
 
 namespace {
 
-// The first layer of a type among the running scene's children.
-template <class T>
-T* layerOf() {
-    for (platform::Node* n : platform::Director::getInstance()->getRunningScene()->getChildren())
-        if (auto* t = dynamic_cast<T*>(n)) return t;
-    return nullptr;
-}
-
-// The game screen as the scene flow builds it, with a main user whose coins the test sets.
-struct LevelWindowsTest : SceneTest {
-    GameScene* game = nullptr;
+// The game screen with its out-of-moves and quit windows.
+struct LevelWindowsTest : GameScreenTest {
     LayerOutOfMove* outOfMove = nullptr;
     LayerQuitGame* quit = nullptr;
 
-    void TearDown() override {
-        GameKernel::setSeed(std::nullopt);
-        GameManager::getInstance()->resetForTests();
-        SceneTest::TearDown();
-    }
     void start(int level, int coins = 0) {
-        GameManager* gm = GameManager::getInstance();
-        gm->resetForTests();
-        Player blank;
-        gm->updatePlayersInfo(&blank, {});
-        user()->earnedCoins = coins;
-        user()->usedCoins = 0;
-        gm->setActiveLevel(level);
-        GameKernel::setSeed(7);
-        GameManager::setSceneLayersForTests(true);
-        gm->runScene(GameManager::kSceneGame);
-        advance(1.2f); // the fade into the game screen
-        scene = platform::Director::getInstance()->getRunningScene();
-        game = layerOf<GameScene>();
+        startScreen(level, coins);
         outOfMove = layerOf<LayerOutOfMove>();
         quit = layerOf<LayerQuitGame>();
-        ASSERT_NE(game, nullptr);
         ASSERT_NE(outOfMove, nullptr);
         ASSERT_NE(quit, nullptr);
         EXPECT_EQ(outOfMove->getLocalZOrder(), 160);
         EXPECT_EQ(quit->getLocalZOrder(), 600);
-        for (int i = 0; i < 600 && !kernel()->isReadyForInput(); ++i) advance(1.f / 60);
-        ASSERT_TRUE(kernel()->isReadyForInput());
     }
-    static GameKernel* kernel() { return GameKernel::getInstance(); }
-    static Player* user() { return GameManager::getInstance()->getMainUser(); }
-    static int balance() { return user()->earnedCoins - user()->usedCoins; }
-    // Where a window's button sits on the screen.
-    static platform::Vec2 buttonAt(WindowLayer* layer, int id) {
-        for (GameButton* b : layer->getButtonGroup().getButtons())
-            if (b->getClickableID() == id) return b->getParent()->convertToWorldSpace(b->getPosition());
-        ADD_FAILURE() << "no button " << id;
-        return {};
-    }
-    static void tap(const platform::Vec2& p) {
-        auto* d = platform::Director::getInstance()->getEventDispatcher();
-        d->touchBegan(0, p);
-        d->touchEnded(0, p);
-    }
-    static void backKey() { platform::Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back); }
     // Runs out of moves and lets the offer drop in.
     void runOutOfMoves() {
         game->onOutOfMoves();
