@@ -10,6 +10,7 @@
 #include "menus/LayerNoMoreLevel.h"
 #include "scene/GameScene.h"
 #include "scene/LayerLoseWindow.h"
+#include "scene/LayerSpecialButtons.h"
 #include "scene/LayerWinWindow.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct WindowScreens : ScreensTest {
         // not move their references.
         platform::Scene* running = platform::Director::getInstance()->getRunningScene();
         layerOf<GameScene>()->setVisible(false);
+        layerOf<LayerSpecialButtons>()->setVisible(false);
         running->addChild(platform::LayerColor::create(platform::Color4B(30, 70, 120, 255)), 0);
         // The board's start draws a varying number of cosmetic random values: restart the stream.
         platform::Random::cosmetic().seed(11);
