@@ -112,11 +112,12 @@ TEST_F(AskWindowsTest, RatingPaysFiftyFiveCoinsOnceBeforeTheStorePageAndTheFlagI
     EXPECT_FALSE(LayerAskToRate::pInstance->isWindowShown());
 }
 
-TEST_F(AskWindowsTest, NoAndCloseOnlyClose) {
+TEST_F(AskWindowsTest, NoCloseAndTheBackKeyOnlyClose) {
     openMap(11);
     me->earnedCoins = 20;
+    // Button ids, and 0 for the back key.
     for (bool rateWindow : {true, false}) {
-        for (int id : {1, 3}) {
+        for (int id : {1, 3, 0}) {
             SCOPED_TRACE(std::string(rateWindow ? "rate" : "connect") + " button " + std::to_string(id));
             SmallWindow* ask = rateWindow ? static_cast<SmallWindow*>(LayerAskToRate::pInstance)
                                           : static_cast<SmallWindow*>(LayerAskToConnect::pInstance);
@@ -124,7 +125,10 @@ TEST_F(AskWindowsTest, NoAndCloseOnlyClose) {
             ask->showTheWindow(0);
             runSeconds(1);
             ASSERT_TRUE(ask->isWindowShown());
-            tap(ask->getButton(id));
+            if (id == 0)
+                platform::Director::getInstance()->getEventDispatcher()->keyReleased(platform::KeyCode::Back);
+            else
+                tap(ask->getButton(id));
             runSeconds(1);
             EXPECT_FALSE(ask->isWindowShown());
             EXPECT_EQ(me->earnedCoins, 20);
@@ -132,6 +136,9 @@ TEST_F(AskWindowsTest, NoAndCloseOnlyClose) {
             EXPECT_FALSE(gm->getIsGameSocial());
             EXPECT_FALSE(LayerFacebook::pInstance->isWindowShown());
             EXPECT_TRUE(platform::HostBridge::getInstance()->getCallLog().empty());
+            // The map behind is still there.
+            EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneMap);
+            EXPECT_FALSE(platform::Director::getInstance()->isEnded());
         }
     }
 }
