@@ -154,38 +154,10 @@ void GameKernel::clearGameKernelData() {
 
 void GameKernel::LoadLevelInfo() {
     LevelSession* session = LevelSession::current();
-    repository_->setLevel(session->getActiveLevel());
-    LevelSetup setup;
-    repository_->GenerateInitialMatrix(setup.matrix);
-    setup.rows = repository_->getNumberOfRows();
-    setup.columns = repository_->getNumberOfColumns();
-    setup.moves = repository_->getNumberOfAllowedTouches();
-
+    const LevelSetup setup = LevelSetup::fromCatalogue(*repository_, session->getActiveLevel(), hasBoardOverride ? &boardOverride : nullptr);
+    state_.tutorialMoves = repository_->getTutorialMoves();
     state_.wheelExtraMoves = session->getWonExtraMoves();
     if (state_.wheelExtraMoves > 0) after(1.5f, "AddExtraMovesFromChanceWheel", &GameKernel::AddExtraMovesFromChanceWheel);
-
-    setup.starScores = repository_->getScoreLevelsForStars();
-    setup.endCondition = EndCondition(repository_->getLevelEndCondition());
-    setup.endOptions = repository_->getLevelEndConditionOpts();
-    setup.pearlPlan = repository_->getPearlAddedDuringGame();
-    setup.pearlSpots = repository_->getPriorityPlacesForAddingPearls();
-    setup.bombPlan = repository_->getBombAddedDuringGame();
-    setup.bombSpots = repository_->getPriorityPlacesForAddingTimeBomb();
-    state_.tutorialMoves = repository_->getTutorialMoves();
-    for (int entry : repository_->getLockedBubblesInitial()) setup.lockEntries.push_back(LockEntry::fromCode(entry));
-    for (int region : repository_->getTargetColorRegions()) setup.regions.push_back(TargetRegion::fromCode(region));
-    setup.scoreMultipliers = repository_->getScoreMultipliers();
-    setup.colorWeights = repository_->getColorWeights();
-
-    if (hasBoardOverride) {
-        // A given board replaces the generated one; its own marks say which bubbles arrive locked.
-        setup.rows = boardOverride.rows;
-        setup.columns = boardOverride.columns;
-        setup.matrix = boardOverride.matrix;
-        setup.startLocks = boardOverride.lockLevels;
-        setup.startLocks.resize(setup.matrix.size(), 0);
-        setup.lockEntries.clear();
-    }
     // The board's stream goes on from where the generation left it.
     engine_ = RulesEngine(setup, Random::game());
 }

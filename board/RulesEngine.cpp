@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "board/CellCodes.h"
+#include "board/LevelsRepository.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -44,6 +45,36 @@ int upgradeTypeFor(int count, Direction direction) {
 
 } // namespace
 
+LevelSetup LevelSetup::fromCatalogue(LevelsRepository& repository, int level, const BoardOverride* board) {
+    LevelSetup setup;
+    repository.setLevel(level);
+    repository.GenerateInitialMatrix(setup.matrix);
+    setup.rows = repository.getNumberOfRows();
+    setup.columns = repository.getNumberOfColumns();
+    setup.moves = repository.getNumberOfAllowedTouches();
+    setup.starScores = repository.getScoreLevelsForStars();
+    setup.endCondition = EndCondition(repository.getLevelEndCondition());
+    setup.endOptions = repository.getLevelEndConditionOpts();
+    setup.pearlPlan = repository.getPearlAddedDuringGame();
+    setup.pearlSpots = repository.getPriorityPlacesForAddingPearls();
+    setup.bombPlan = repository.getBombAddedDuringGame();
+    setup.bombSpots = repository.getPriorityPlacesForAddingTimeBomb();
+    for (int entry : repository.getLockedBubblesInitial()) setup.lockEntries.push_back(LockEntry::fromCode(entry));
+    for (int region : repository.getTargetColorRegions()) setup.regions.push_back(TargetRegion::fromCode(region));
+    setup.scoreMultipliers = repository.getScoreMultipliers();
+    setup.colorWeights = repository.getColorWeights();
+    if (board) {
+        // A given board replaces the generated one; its own marks say which bubbles arrive locked.
+        setup.rows = board->rows;
+        setup.columns = board->columns;
+        setup.matrix = board->matrix;
+        setup.startLocks = board->lockLevels;
+        setup.startLocks.resize(setup.matrix.size(), 0);
+        setup.lockEntries.clear();
+    }
+    return setup;
+}
+
 RulesEngine::RulesEngine(const LevelSetup& setup, const platform::Random& random)
     : rows_(setup.rows), columns_(setup.columns), matrix_(setup.matrix), movesLeft_(setup.moves),
       endCondition_(setup.endCondition), endOptions_(setup.endOptions), starScores_(setup.starScores),
@@ -79,7 +110,7 @@ bool RulesEngine::operator==(const RulesEngine& o) const {
            specialsExploded_ == o.specialsExploded_ && bombsArmed_ == o.bombsArmed_ && shuffles_ == o.shuffles_ &&
            bombsTicked_ == o.bombsTicked_ && pearlAdded_ == o.pearlAdded_ && bombAdded_ == o.bombAdded_ &&
            regionsMatched_ == o.regionsMatched_ && bonusPhase_ == o.bonusPhase_ && gameOver_ == o.gameOver_ &&
-           won_ == o.won_ && stuck_ == o.stuck_ && random_ == o.random_;
+           won_ == o.won_ && stuck_ == o.stuck_ && movesLeftAtGoals_ == o.movesLeftAtGoals_ && random_ == o.random_;
 }
 
 void RulesEngine::findBottomCells() {
@@ -793,7 +824,7 @@ EndVerdict RulesEngine::checkEnd() {
     auto finish = [&](bool complete) {
         if (complete) {
             if (movesLeft_ > 0 || numberOfSpecialBubbles() > 0) {
-                bonusPhase_ = true;
+                startBonus();
                 verdict = EndVerdict::BonusStart;
             } else {
                 declareEnd(true);
@@ -827,7 +858,15 @@ EndVerdict RulesEngine::checkEnd() {
 
 void RulesEngine::declareEnd(bool won) {
     gameOver_ = true;
-    if (won) won_ = true;
+    if (won) {
+        won_ = true;
+        if (movesLeftAtGoals_ < 0) movesLeftAtGoals_ = movesLeft_;
+    }
+}
+
+void RulesEngine::startBonus() {
+    bonusPhase_ = true;
+    if (movesLeftAtGoals_ < 0) movesLeftAtGoals_ = movesLeft_;
 }
 
 void RulesEngine::openInput() {
@@ -1009,4 +1048,92 @@ bool RulesEngine::shuffle(RulesEvents& events) {
         switchPlaces(open[std::size_t(a)], open[std::size_t(b)]);
     }
     return true;
+}
+
+// ------------------------------------------------------------------ whole moves
+
+void RulesEngine::settleStart() {
+    refill();
+    checkRegions();
+    settleFromSpecials();
+}
+
+bool RulesEngine::playMove(int row, int column, Direction direction) {
+    if (!isWaitingForMove() || removeSelection(row, column, direction).empty()) return false;
+    spendMove();
+    settleFromGravity();
+    return true;
+}
+
+bool RulesEngine::placeSpecialAndSettle(int row, int column) {
+    if (!isWaitingForMove() || !inside(row, column) || !cell::isBubble(cellAt(row, column)) || isLocked(row, column)) return false;
+    placeRequestedSpecial(row, column);
+    specialRequest_ = false;
+    settleFromSpecials();
+    return true;
+}
+
+void RulesEngine::buyMovesAndSettle(int moves) {
+    addExtraMoves(moves);
+    settleReady();
+}
+
+void RulesEngine::settleFromGravity() {
+    gravityToRefill();
+    settleFromSpecials();
+}
+
+void RulesEngine::gravityToRefill() {
+    // Gravity runs again while it collects pearls or bombs; each pass is followed by the region check.
+    for (;;) {
+        const RulesEvents fell = applyGravity();
+        checkRegions();
+        const bool collected =
+            std::any_of(fell.begin(), fell.end(), [](const RulesEvent& e) { return e.kind == Kind::Collected; });
+        if (!collected) break;
+    }
+    upgradePending();
+    tickBombs();
+    addPlannedItems();
+    refill();
+    checkRegions();
+}
+
+void RulesEngine::settleFromSpecials() {
+    // Each wave of specials and each bomb explosion loops back to gravity; the end check closes the move.
+    for (;;) {
+        if (hasArmedSpecials()) {
+            explodeSpecials();
+            gravityToRefill();
+            continue;
+        }
+        if (hasArmedBombs()) {
+            explodeBombs();
+            gravityToRefill();
+            continue;
+        }
+        switch (checkEnd()) {
+        case EndVerdict::Won:
+        case EndVerdict::OutOfMoves: return;
+        case EndVerdict::BonusStart: armAllSpecials(); continue;
+        case EndVerdict::BonusMore: {
+            const int n = std::min(movesLeft_, 4);
+            for (int i = 0; i < n; ++i) addRandomSpecial();
+            armAllSpecials();
+            continue;
+        }
+        case EndVerdict::Playing: settleReady(); return;
+        }
+    }
+}
+
+void RulesEngine::settleReady() {
+    // A shuffle reopens input after it; a shuffle that builds no move ends the level.
+    for (;;) {
+        openInput();
+        if (!findMove().empty()) return;
+        RulesEvents swaps;
+        if (!shuffle(swaps)) return;
+        checkRegions();
+    }
 }

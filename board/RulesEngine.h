@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/BoardOverride.h"
 #include "platform/core/Random.h"
+
+class LevelsRepository;
 
 // The swipe directions of a move, as the kernel, the laser and the tutorials number them.
 enum class Direction : int { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
@@ -105,6 +108,9 @@ struct LevelSetup {
     std::vector<TargetRegion> regions;
     // Lock levels of a given board's cells (empty: none), applied when their first bubble drops in.
     std::vector<int> startLocks;
+
+    // Generates a level of the catalogue (drawing from the game stream), optionally on a given board.
+    static LevelSetup fromCatalogue(LevelsRepository& repository, int level, const BoardOverride* board);
 };
 
 // What the end check decided.
@@ -183,13 +189,27 @@ public:
     // More moves (bought or won); the delayed pearls move with them.
     void addExtraMoves(int moves);
     // The goals are met: the bonus phase turns the moves left into exploding bubbles.
-    void startBonus() { bonusPhase_ = true; }
+    void startBonus();
     // The relative frequencies of colours 1 to 4 in the bubbles the refill brings from now on.
     void setColorWeights(const std::vector<int>& weights);
     // Adds points to the score (up to kMaxScore).
     void addPoints(int points) { score_ = score_ + points < kMaxScore ? score_ + points : kMaxScore; }
     // Ends the level as lost or won without more phases.
     void declareEnd(bool won);
+
+    // ---- whole moves without a scene: the phases in the order the move cycle runs them
+    // The level start's fill and settling, up to the first input (or the end).
+    void settleStart();
+    // A whole move and its settling; false (and no change) when the swipe selects no move.
+    bool playMove(int row, int column, Direction direction);
+    // The bought special replaces a cell's bubble and explodes, and the board settles.
+    bool placeSpecialAndSettle(int row, int column);
+    // Bought moves and the board opening again.
+    void buyMovesAndSettle(int moves);
+    // True while the board waits for a move.
+    bool isWaitingForMove() const { return !gameOver_ && !bonusPhase_; }
+    // Moves left when the goals were met (-1 while they are not).
+    int movesLeftAtGoals() const { return movesLeftAtGoals_; }
 
     // ---- what the board holds
     int rows() const { return rows_; }
@@ -285,6 +305,14 @@ private:
     void placeDelayedItems(RulesEvents& events);
     int drawColor();
     void findBottomCells();
+    // The phases from a wave of special bubbles (or none) on, until the board settles.
+    void settleFromSpecials();
+    // The phases from gravity on, until the board settles.
+    void settleFromGravity();
+    // Gravity (again while it collects), the upgrade, the bomb clocks, the item plans and the refill.
+    void gravityToRefill();
+    // Input opens: the move search, and the shuffle of a board without a move.
+    void settleReady();
 
     int rows_ = 0;
     int columns_ = 0;
@@ -332,5 +360,6 @@ private:
     bool gameOver_ = false;
     bool won_ = false;
     bool stuck_ = false;
+    int movesLeftAtGoals_ = -1;
     platform::Random random_;
 };

@@ -1,5 +1,6 @@
 // The recorded games of tests/kernel/baseline replayed through fizzlemoor-sim: same seed and same touches
-// give the same boards, scores, moves, goals and frame counts. A time bomb's code may differ in its
+// give the same boards, scores, moves, goals and frame counts through the game scene (--scene), and the
+// same lines but the frames on the rules engine alone. A time bomb's code may differ in its
 // timer and a colour tile's in its passes only (the recorded boards kept the starting counts, which
 // lived in the pieces); processor time is never compared.
 
@@ -54,10 +55,12 @@ std::vector<std::string> runSim(const std::vector<std::string>& args, int& statu
     return lines;
 }
 
-// A line as compared: time bombs reduced to their kind, tiles to their colour, processor time dropped.
-json comparable(const std::string& line) {
+// A line as compared: time bombs reduced to their kind, tiles to their colour, processor time dropped
+// (and the frames, which only the scene's clock counts, unless keepFrames).
+json comparable(const std::string& line, bool keepFrames = true) {
     json j = json::parse(line);
     j.erase("cpuMsPerGame");
+    if (!keepFrames) j.erase("frames");
     if (j.contains("matrix"))
         for (json& row : j["matrix"])
             for (json& value : row) {
@@ -89,14 +92,21 @@ TEST(Baseline, EveryRecordedGamePlaysTheSame) {
         std::vector<std::string> expected;
         while (std::getline(in, line))
             if (!line.empty()) expected.push_back(line);
-        const std::vector<std::string> args = json::parse(argsLine).get<std::vector<std::string>>();
-        int status = -1;
-        const std::vector<std::string> got = runSim(args, status);
-        ASSERT_EQ(status, 0);
-        ASSERT_EQ(got.size(), expected.size());
-        for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(comparable(got[i]), comparable(expected[i])) << "line " << i + 2 << "\n got: " << got[i]
-                                                                   << "\n expected: " << expected[i];
+        std::vector<std::string> args = json::parse(argsLine).get<std::vector<std::string>>();
+        for (bool scene : {true, false}) {
+            SCOPED_TRACE(scene ? "through the scene" : "on the rules engine alone");
+            std::vector<std::string> run = args;
+            if (scene) run.push_back("--scene");
+            int status = -1;
+            const std::vector<std::string> got = runSim(run, status);
+            ASSERT_EQ(status, 0);
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(json::parse(got[i]).contains("frames"), scene && json::parse(expected[i]).contains("frames"));
+                ASSERT_EQ(comparable(got[i], scene), comparable(expected[i], scene))
+                    << "line " << i + 2 << "\n got: " << got[i] << "\n expected: " << expected[i];
+            }
+        }
     }
 }
 

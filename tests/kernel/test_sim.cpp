@@ -84,7 +84,8 @@ TEST(SimPlay, SameSeedSameLinesAlsoWithLongFrames) {
     const std::string moves = "--moves \"7 3 up;6 2 right;5 5 down;3 3 left;2 6 up;7 7 left;4 1 right\"";
     SimRun a = sim("play --level 28 --seed 11 " + moves);
     SimRun b = sim("play --level 28 --seed 11 " + moves);
-    SimRun c = sim("play --level 28 --seed 11 --step 0.25 " + moves);
+    // Through the scene with long frames: the same lines as on the rules engine alone.
+    SimRun c = sim("play --level 28 --seed 11 --scene --step 0.25 " + moves);
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(lines(a.out).size(), 8u);
     EXPECT_EQ(a.out, b.out);
@@ -199,6 +200,17 @@ TEST(SimBot, StrongPolicyReportsMovesLeftWhenTheGoalsWereMet) {
     EXPECT_GT(std::stod(field(strong.out, "winRate")), 0.0);
     EXPECT_GT(std::stod(field(strong.out, "meanMovesLeftWhenWon")), 0.0);
     EXPECT_LT(std::stod(field(strong.out, "meanMovesLeftWhenWon")), 13.0);
+}
+
+// Playing each candidate's board out to the end wins the hard pearl level that the one-move look-ahead
+// almost never wins.
+TEST(SimBot, PlayOutsWinTheHardLevelMoreOften) {
+    SimRun plain = sim("bot --level 29 --games 6 --seed 1 --policy strong --jobs 3");
+    SimRun deep = sim("bot --level 29 --games 6 --seed 1 --policy strong --rollouts 4 --jobs 3");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(deep.status, 0) << deep.err;
+    EXPECT_GE(std::stod(field(deep.out, "winRate")), std::stod(field(plain.out, "winRate")) + 0.3) << plain.out << deep.out;
+    EXPECT_NE(sim("bot --level 29 --games 1 --policy strong --rollouts -1").status, 0);
 }
 
 } // namespace

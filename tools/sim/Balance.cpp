@@ -54,6 +54,7 @@ struct Options {
     int last = 74;
     uint64_t seed = 1;
     int candidates = StrongBotSettings{}.candidates;
+    int rollouts = 0;
     bool untilReached = false;
     std::string levelsDir;
 };
@@ -94,6 +95,9 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
         } else if (a == "--candidates") {
             if (!number(1, 200, x)) return false;
             o.candidates = int(x);
+        } else if (a == "--rollouts") {
+            if (!number(0, 1000, x)) return false;
+            o.rollouts = int(x);
         } else if (a == "--out") {
             if (!value(o.out)) return false;
         } else if (a == "--levels-dir") {
@@ -140,6 +144,7 @@ struct Line {
 void runJob(const Options& o, const std::vector<int>& levels, int job, FILE* out) {
     StrongBotSettings settings;
     settings.candidates = o.candidates;
+    settings.rollouts = o.rollouts;
     Session session;
     auto play = [&](int level, int game) {
         const double c0 = cpuSeconds(true);

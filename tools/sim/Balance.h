@@ -5,7 +5,7 @@
 
 namespace sim {
 
-// `balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--until-reached]`:
+// `balance --games G [--jobs J] [--out DIR] [--levels A-B] [--seed S] [--candidates K] [--rollouts K] [--until-reached]`:
 // plays every level G times with the goal-seeking bot and writes DIR/level_NN.json and DIR/balance.png.
 int runBalance(const std::string& command, const std::vector<std::string>& args);
 

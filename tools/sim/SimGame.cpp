@@ -9,6 +9,7 @@
 
 #include "app/GameManager.h"
 #include "board/CellCodes.h"
+#include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
 #include "platform/backends/NullRenderer.h"
 #include "platform/core/Director.h"
@@ -46,7 +47,8 @@ void appendList(std::string& out, const std::vector<int>& list) {
 
 } // namespace
 
-Session::Session() {
+Session::Session(bool scene) : withScene_(scene) {
+    if (!scene) return;
     platform::AudioEngine::useSilentEngine();
     platform::Director::getInstance()->setRenderer(&nullRenderer());
     // A game without its pictures plays differently (a pearl with no piece never falls): refuse to run.
@@ -54,12 +56,22 @@ Session::Session() {
 }
 
 Session::~Session() {
+    if (!withScene_) return;
     SoundManager::getInstance()->removeFromParentAndCleanup(false);
     platform::Director::getInstance()->purge();
 }
 
 void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* board) {
     using namespace platform;
+    movesLeftAtGoals_ = -1;
+    frames_ = 0;
+    if (!withScene_) {
+        // The level start as the kernel makes it: the seed, the catalogue's board, the first fill.
+        Random::game().seed(seed);
+        rules_ = RulesEngine(LevelSetup::fromCatalogue(*LevelsRepository::getInstance(), level, board), Random::game());
+        rules_.settleStart();
+        return;
+    }
     SoundManager::getInstance()->removeFromParentAndCleanup(false);
     Director::getInstance()->purge();
     GameKernel::setSeed(seed);
@@ -100,6 +112,7 @@ void Session::frame() {
 }
 
 bool Session::settle() {
+    if (!withScene_) return true;
     frame();
     for (float t = 0; t < kSettleLimit; t += step) {
         if (kernel_->isReadyForInput() || kernel_->isGameOver()) return true;
@@ -123,6 +136,7 @@ void Session::touch(int phase, const platform::Vec2& p) {
 }
 
 bool Session::swipe(int row, int column, int direction) {
+    if (!withScene_) return rules_.playMove(row, column, ::Direction(direction));
     const platform::Vec2 start = kernel_->getPositionForCell(row, column);
     const float t = GameKernel::getTileWidth();
     platform::Vec2 by;
@@ -147,49 +161,47 @@ bool Session::swipe(int row, int column, int direction) {
 }
 
 GameOutcome Session::outcome() const {
+    const RulesEngine& e = rules();
     GameOutcome out;
-    out.won = kernel_->isWon();
+    out.won = e.isWon();
     out.stars = out.won ? stars() : 0;
-    out.score = kernel_->currentScore();
-    out.movesLeft = out.won ? std::max(0, movesLeftAtGoals_) : kernel_->getNumberOfAllowedTouchesLeft();
-    out.shuffles = kernel_->getShuffleCount();
-    out.pearls = kernel_->getPearlsCollected();
-    out.goals = kernel_->getAchievedGoals();
+    out.score = e.score();
+    const int atGoals = withScene_ ? movesLeftAtGoals_ : e.movesLeftAtGoals();
+    out.movesLeft = out.won ? std::max(0, atGoals) : e.movesLeft();
+    out.shuffles = e.shuffles();
+    out.pearls = e.pearlsCollected();
+    out.goals = e.achievedGoals();
     return out;
 }
 
-bool Session::ended() const { return kernel_->isGameOver() || game_->isLevelEnded(); }
+bool Session::ended() const { return rules().isGameOver() || (game_ && game_->isLevelEnded()); }
 
 std::string Session::state() const {
-    if (kernel_->isWon()) return "won";
-    if (kernel_->isGameOver() || game_->isLevelEnded()) return "outOfMoves";
-    if (kernel_->isBonusPhase()) return "bonus";
+    const RulesEngine& e = rules();
+    if (e.isWon()) return "won";
+    if (e.isGameOver() || (game_ && game_->isLevelEnded())) return "outOfMoves";
+    if (e.isBonusPhase()) return "bonus";
     return "playing";
 }
 
-int Session::stars() const {
-    const std::vector<int>& thresholds = kernel_->getStarScores();
-    int n = 0;
-    for (int s : thresholds)
-        if (s > 0 && kernel_->currentScore() >= s) ++n;
-    return n;
-}
+int Session::stars() const { return rules().stars(); }
 
 std::string Session::snapshot(int move, int moveScore) const {
+    const RulesEngine& e = rules();
     std::string out = "{\"move\":" + std::to_string(move) + ",\"matrix\":[";
-    const std::vector<int>& m = kernel_->getVisibleMatrix();
-    const int columns = kernel_->getColumns();
-    for (int r = 0; r < kernel_->getRows(); ++r) {
+    const std::vector<int>& m = e.matrix();
+    const int columns = e.columns();
+    for (int r = 0; r < e.rows(); ++r) {
         if (r) out += ',';
         appendList(out, std::vector<int>(m.begin() + r * columns, m.begin() + (r + 1) * columns));
     }
     out += "],\"locked\":";
-    appendList(out, kernel_->lockedCells());
-    out += ",\"score\":" + std::to_string(kernel_->currentScore());
+    appendList(out, e.lockedCells());
+    out += ",\"score\":" + std::to_string(e.score());
     out += ",\"moveScore\":" + std::to_string(moveScore);
-    out += ",\"movesLeft\":" + std::to_string(kernel_->getNumberOfAllowedTouchesLeft());
-    out += ",\"goals\":" + std::to_string(kernel_->getAchievedGoals());
-    out += ",\"pearlsCollected\":" + std::to_string(kernel_->getPearlsCollected());
+    out += ",\"movesLeft\":" + std::to_string(e.movesLeft());
+    out += ",\"goals\":" + std::to_string(e.achievedGoals());
+    out += ",\"pearlsCollected\":" + std::to_string(e.pearlsCollected());
     out += ",\"stars\":" + std::to_string(stars());
     out += ",\"state\":\"" + state() + "\"}";
     return out;
@@ -197,10 +209,11 @@ std::string Session::snapshot(int move, int moveScore) const {
 
 void Session::traceMove(int game, int move, int row, int column, int direction, bool made) const {
     if (!traceOut) return;
-    std::string line = snapshot(move, made ? kernel_->getMoveScore() : 0);
+    std::string line = snapshot(move, made ? rules().moveScore() : 0);
+    // Frames exist only on the scene's clock.
+    const std::string frames = withScene_ ? ",\"frames\":" + std::to_string(frames_) : std::string();
     line.insert(1, "\"game\":" + std::to_string(game) + ",\"touch\":[" + std::to_string(row) + "," +
-                       std::to_string(column) + "," + std::to_string(direction) + "],\"frames\":" +
-                       std::to_string(frames_) + ",");
+                       std::to_string(column) + "," + std::to_string(direction) + "]" + frames + ",");
     std::fprintf(traceOut, "%s\n", line.c_str());
 }
 

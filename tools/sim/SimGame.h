@@ -33,11 +33,14 @@ struct GameOutcome {
     int goals = 0;
 };
 
-// One level played headless through the game scene on the virtual clock.
+// One level played headless: on the rules engine alone (no pictures, no scene, no clock), or with
+// scene set through the game scene on the virtual clock, as the game plays it.
 class Session {
 public:
-    Session();
+    explicit Session(bool scene = false);
     ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Starts a level as the game screen does (optionally on a given board) and waits for input.
     void start(int level, uint64_t seed, const GameKernel::BoardOverride* board);
@@ -58,8 +61,15 @@ public:
     GameOutcome outcome() const;
     // One JSON line describing the board after a move (0 for the start).
     std::string snapshot(int move, int moveScore) const;
+    // The kernel of the scene (null without the scene).
     GameKernel* kernel() const { return kernel_; }
-    // Frames the clock has advanced since the level start.
+    // The rules of the level being played.
+    const RulesEngine& rules() const { return withScene_ ? kernel_->engine() : rules_; }
+    // True when the level plays through the game scene.
+    bool usesScene() const { return withScene_; }
+    // True while the board waits for the next move.
+    bool readyForInput() const { return withScene_ ? kernel_->isReadyForInput() : rules_.isWaitingForMove(); }
+    // Frames the clock has advanced since the level start (0 without the scene).
     long long frames() const { return frames_; }
     // Writes one trace line for a move the bot made (game index, the move, frames so far, the board).
     void traceMove(int game, int move, int row, int column, int direction, bool made) const;
@@ -77,6 +87,8 @@ private:
     // Advances one frame and notes the moves left the first time the goals are met.
     void frame();
 
+    bool withScene_ = false;
+    RulesEngine rules_;
     platform::Scene* scene_ = nullptr;
     GameScene* game_ = nullptr;
     GameKernel* kernel_ = nullptr;

@@ -43,6 +43,10 @@ struct Options {
     std::string policy = "greedy";
     float step = 1.f / 60.f;
     bool trace = false;
+    // Through the game scene on its clock instead of the rules engine alone.
+    bool scene = false;
+    // Play-outs per candidate of the goal-seeking bot.
+    long long rollouts = 0;
 };
 
 // Reads the options a command allows; false (after printing the error) on anything else.
@@ -103,6 +107,15 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
                 return false;
             }
             o.jobs = n;
+        } else if (bot && a == "--rollouts") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || n < 0 || n > 1000) {
+                status = fail(command, "--rollouts needs a whole number from 0 to 1000, got '" + v + "'");
+                return false;
+            }
+            o.rollouts = n;
+        } else if (a == "--scene") {
+            o.scene = true;
         } else if (bot && a == "--trace") {
             o.trace = true;
         } else if (bot && a == "--policy") {
@@ -134,19 +147,23 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
 // Moves a bot game may make before it is counted as stuck.
 constexpr int kMaxBotMoves = 2000;
 
-GameOutcome playOneGame(Session& session, int level, uint64_t seed, const std::string& policy) {
-    if (policy == "strong") return playStrongGame(session, level, seed);
+GameOutcome playOneGame(Session& session, int level, uint64_t seed, const Options& o) {
+    const std::string& policy = o.policy;
+    if (policy == "strong") {
+        StrongBotSettings settings;
+        settings.rollouts = int(o.rollouts);
+        return playStrongGame(session, level, seed, settings);
+    }
     const bool greedy = policy == "greedy";
     session.start(level, seed, nullptr);
     std::mt19937_64 choice(seed ^ 0x9e3779b97f4a7c15ULL);
     int made = 0;
     for (int n = 0; n < kMaxBotMoves && !session.ended(); ++n) {
-        GameKernel* k = session.kernel();
-        if (!k->isReadyForInput()) {
+        if (!session.readyForInput()) {
             if (!session.settle()) break;
             continue;
         }
-        std::vector<GameKernel::MoveOption> moves = k->listPossibleMoves();
+        std::vector<GameKernel::MoveOption> moves = session.rules().listPossibleMoves();
         if (moves.empty()) break;
         std::size_t pick = 0;
         if (greedy) {
@@ -184,15 +201,15 @@ int runPlay(const std::string& command, const std::vector<std::string>& args) {
     }
     const uint64_t seed = o.hasSeed ? o.seed : uint64_t(std::time(nullptr));
 
-    Session session;
+    Session session(o.scene);
     session.step = o.step;
     session.start(int(o.level), seed, hasBoard ? &board : nullptr);
-    GameKernel* k = session.kernel();
+    const RulesEngine* k = &session.rules();
     for (const Move& m : moves)
-        if (m.row < 1 || m.row > k->getRows() || m.column < 1 || m.column > k->getColumns())
+        if (m.row < 1 || m.row > k->rows() || m.column < 1 || m.column > k->columns())
             return fail(command, "move '" + std::to_string(m.row) + " " + std::to_string(m.column) +
-                                     "' is outside the board of " + std::to_string(k->getRows()) + " rows and " +
-                                     std::to_string(k->getColumns()) + " columns");
+                                     "' is outside the board of " + std::to_string(k->rows()) + " rows and " +
+                                     std::to_string(k->columns()) + " columns");
 
     std::printf("%s\n", session.snapshot(0, 0).c_str());
     int index = 0;
@@ -200,7 +217,7 @@ int runPlay(const std::string& command, const std::vector<std::string>& args) {
         // After the end of the level a move changes nothing, and its line says so.
         ++index;
         const bool made = session.swipe(m.row, m.column, m.direction);
-        std::printf("%s\n", session.snapshot(index, made ? k->getMoveScore() : 0).c_str());
+        std::printf("%s\n", session.snapshot(index, made ? session.rules().moveScore() : 0).c_str());
     }
     GameKernel::setBoardOverride(nullptr);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -218,12 +235,12 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
     double cpu = 0;
     if (jobs <= 1) {
         const double c0 = cpuSeconds(true);
-        Session session;
+        Session session(o.scene);
         session.step = o.step;
         if (o.trace) session.traceOut = stdout;
         for (int g = 0; g < games; ++g) {
             session.traceGame = g;
-            results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+            results[std::size_t(g)] = playOneGame(session, int(o.level), seed + uint64_t(g), o);
         }
         cpu = cpuSeconds(true) - c0;
     } else {
@@ -241,10 +258,10 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
                 FILE* out = fdopen(fds[1], "w");
                 const double c0 = cpuSeconds(true);
                 {
-                    Session session;
+                    Session session(o.scene);
                     session.step = o.step;
                     for (int g = j; g < games; g += jobs) {
-                        GameOutcome r = playOneGame(session, int(o.level), seed + uint64_t(g), o.policy);
+                        GameOutcome r = playOneGame(session, int(o.level), seed + uint64_t(g), o);
                         std::fprintf(out, "%d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles);
                     }
                 }

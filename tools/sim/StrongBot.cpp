@@ -1,18 +1,14 @@
-// The goal-seeking bot: one-move look-ahead over the real game, each candidate played on a forked copy.
+// The goal-seeking bot: one-move look-ahead over the real rules, each candidate played on a copy of the rules value.
 
 #include "tools/sim/StrongBot.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "board/CellCodes.h"
-#include "board/LevelsRepository.h"
 #include "platform/core/Log.h"
-#include "scene/ColorTile.h"
 
 namespace sim {
 
@@ -20,8 +16,6 @@ namespace {
 
 // Moves a game may make before it is counted as stuck.
 constexpr int kMaxMoves = 2000;
-// Seconds of virtual time per frame in the forked look-ahead copies.
-constexpr float kLookAheadStep = 0.1f;
 
 // What the level asks for, read once at its start.
 struct Goals {
@@ -35,24 +29,25 @@ struct Goals {
     double unit = 1;
 };
 
-Goals readGoals(const GameKernel* k) {
+Goals readGoals(const RulesEngine* k) {
     Goals g;
-    const std::vector<int>& stars = k->getStarScores();
-    const std::vector<int>& options = k->getEndOptions();
+    const std::vector<int>& stars = k->starScores();
+    const std::vector<int>& options = k->endOptions();
     g.target = options.empty() ? (stars.empty() ? 0 : stars[0]) : options[0];
     g.star3 = stars.size() >= 3 ? stars[2] : g.target;
-    const int condition = k->getEndCondition();
+    const int condition = int(k->endCondition());
     g.pearls = condition == 2 || condition == 4 || condition == 6;
     g.tiles = condition >= 5;
     g.pearlsNeeded = g.pearls && options.size() > 1 ? options[1] : 0;
-    if (condition == 3 || condition == 4 || condition == 7) g.regions = LevelsRepository::getInstance()->getTargetColorRegions();
-    const int moves = std::max(1, k->getNumberOfAllowedTouchesLeft());
+    if (condition == 3 || condition == 4 || condition == 7)
+        for (const TargetRegion& region : k->regions()) g.regions.push_back(region.code());
+    const int moves = std::max(1, k->movesLeft());
     g.unit = std::max(100.0, double(std::max(g.target, 1)) / moves);
     return g;
 }
 
 // The cells a move's selection runs along: from the touched cell in its direction, as far as it selected.
-std::vector<int> lineOf(const GameKernel* k, const GameKernel::MoveOption& m) {
+std::vector<int> lineOf(const RulesEngine* k, const RulesEngine::MoveOption& m) {
     std::vector<int> cells;
     int dr = 0, dc = 0;
     switch (m.direction) {
@@ -63,7 +58,7 @@ std::vector<int> lineOf(const GameKernel* k, const GameKernel::MoveOption& m) {
     default: break;
     }
     int r = m.row, c = m.column;
-    for (int n = 0; n < m.bubbles + 2 && r >= 1 && r <= k->getRows() && c >= 1 && c <= k->getColumns(); ++n) {
+    for (int n = 0; n < m.bubbles + 2 && r >= 1 && r <= k->rows() && c >= 1 && c <= k->columns(); ++n) {
         cells.push_back(cell::cellKey(r, c));
         r += dr;
         c += dc;
@@ -72,16 +67,16 @@ std::vector<int> lineOf(const GameKernel* k, const GameKernel::MoveOption& m) {
 }
 
 // A cheap guess of a move's worth, used to choose which moves are tried for real.
-double quickValue(const GameKernel* k, const Goals& g, const std::vector<int>& locked, const GameKernel::MoveOption& m) {
+double quickValue(const RulesEngine* k, const Goals& g, const std::vector<int>& locked, const RulesEngine::MoveOption& m) {
     double v = m.score / g.unit;
-    const int colour = cell::selectionColor(k->codeAt(m.row, m.column));
+    const int colour = cell::selectionColor(k->code(m.row, m.column));
     for (int key : lineOf(k, m)) {
         const int r = cell::keyRow(key), c = cell::keyColumn(key);
-        const int code = k->codeAt(r, c);
+        const int code = k->code(r, c);
         if (g.tiles && cell::isColorTile(code) && cell::colorTileColor(code) == colour) v += 3;
         if (g.pearls) {
             for (int above = r - 1; above >= 1; --above)
-                if (cell::isPearl(k->codeAt(above, c))) {
+                if (cell::isPearl(k->code(above, c))) {
                     v += 2;
                     break;
                 }
@@ -89,7 +84,7 @@ double quickValue(const GameKernel* k, const Goals& g, const std::vector<int>& l
         for (int region : g.regions) {
             const int rr = cell::regionRow(region), rc = cell::regionColumn(region);
             if (rc != c || rr < r) continue;
-            const int there = k->codeAt(rr, rc);
+            const int there = k->code(rr, rc);
             const bool matched = cell::isBubble(there) && there % 1000 == cell::regionColor(region) &&
                                  std::find(locked.begin(), locked.end(), cell::cellKey(rr, rc)) == locked.end();
             // Unmatched regions on or below the selection get new bubbles; matched ones are best left alone.
@@ -100,48 +95,11 @@ double quickValue(const GameKernel* k, const Goals& g, const std::vector<int>& l
     return v;
 }
 
-// Runs fn in a forked copy of this process and returns the number it writes back (or fallback).
-template <typename Fn>
-pid_t forkEvaluation(Fn fn, int& readEnd) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        const double v = fn();
-        ssize_t written = write(fds[1], &v, sizeof v);
-        _exit(written == ssize_t(sizeof v) ? 0 : 1);
-    }
-    close(fds[1]);
-    readEnd = fds[0];
-    return pid;
-}
-
-double collect(pid_t pid, int fd, double fallback) {
-    double v = fallback;
-    std::size_t got = 0;
-    char* p = reinterpret_cast<char*>(&v);
-    while (got < sizeof v) {
-        ssize_t n = read(fd, p + got, sizeof v - got);
-        if (n <= 0) break;
-        got += std::size_t(n);
-    }
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got == sizeof v ? v : fallback;
-}
-
-double valueOf(const Session& session, const Goals& g) {
-    const GameKernel* k = session.kernel();
-    const double score = k->currentScore();
+double valueOf(const RulesEngine& rules, const Goals& g) {
+    const RulesEngine* k = &rules;
+    const double score = k->score();
     // A win is worth more than anything else; among wins, more stars, then moves to spare.
-    if (k->isWon()) return 1e6 + session.stars() * 1e4 + k->getNumberOfAllowedTouchesLeft() * 10 + score / g.unit;
+    if (k->isWon()) return 1e6 + k->stars() * 1e4 + k->movesLeft() * 10 + score / g.unit;
     double v = 0;
     // Score counts fully up to the target, half up to the three-star score, little beyond it.
     const double target = std::max(1, g.target);
@@ -150,21 +108,21 @@ double valueOf(const Session& session, const Goals& g) {
     const double beyond = std::max(0.0, score - std::max(target, double(g.star3)));
     v += toTarget / g.unit + 0.5 * toStar3 / g.unit + 0.1 * beyond / g.unit;
     if (score >= target) v += 3;
-    const int rows = k->getRows(), columns = k->getColumns();
+    const int rows = k->rows(), columns = k->columns();
     const std::vector<int> locked = k->lockedCells();
     v -= 0.15 * double(locked.size());
     if (g.pearls) {
-        const int left = std::max(0, g.pearlsNeeded - k->getPearlsCollected());
+        const int left = std::max(0, g.pearlsNeeded - k->pearlsCollected());
         v -= 12.0 * left;
         // Pearls nearer the foot of their column are closer to being collected; a column with off-board
         // cells ends above the board's last row.
         if (left > 0)
             for (int c = 1; c <= columns; ++c) {
                 int foot = rows;
-                while (foot > 1 && k->codeAt(foot, c) == cell::kOffBoard) --foot;
+                while (foot > 1 && k->code(foot, c) == cell::kOffBoard) --foot;
                 bool pearlAbove = false;
                 for (int r = 1; r <= foot; ++r) {
-                    if (cell::isPearl(k->codeAt(r, c))) {
+                    if (cell::isPearl(k->code(r, c))) {
                         const double depth = double(r) / foot;
                         v += 5.0 * depth * depth;
                         pearlAbove = true;
@@ -180,11 +138,8 @@ double valueOf(const Session& session, const Goals& g) {
         int passes = 0;
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c) {
-                const int code = k->codeAt(r, c);
-                if (!cell::isColorTile(code)) continue;
-                // A pass counts the tile piece down; its cell code keeps the starting count.
-                const auto* tile = dynamic_cast<const ColorTile*>(k->GetBubbleFromMatrix(r, c));
-                passes += tile ? tile->getNumberOfMovesLeft() : cell::colorTilePasses(code);
+                const int code = k->code(r, c);
+                if (cell::isColorTile(code)) passes += cell::colorTilePasses(code);
             }
         v -= 5.0 * passes;
     }
@@ -196,7 +151,7 @@ double valueOf(const Session& session, const Goals& g) {
             int matched = 0;
             for (int region : g.regions) {
                 const int r = cell::regionRow(region), c = cell::regionColumn(region);
-                const int code = k->codeAt(r, c);
+                const int code = k->code(r, c);
                 if (cell::isBubble(code) && code % 1000 == cell::regionColor(region) &&
                     std::find(locked.begin(), locked.end(), cell::cellKey(r, c)) == locked.end())
                     ++matched;
@@ -206,29 +161,55 @@ double valueOf(const Session& session, const Goals& g) {
         }
     }
     // Out of moves without the win: every goal term above still ranks the losing lines.
-    if (session.ended()) v -= 1e5;
+    if (k->isGameOver()) v -= 1e5;
     return v;
+}
+
+// The best move by the cheap guess, sometimes one of the next two (so play-outs spread).
+std::size_t guessMove(const RulesEngine& e, const Goals& g, const std::vector<RulesEngine::MoveOption>& moves, std::mt19937_64& rnd) {
+    const std::vector<int> locked = e.lockedCells();
+    std::vector<std::pair<double, std::size_t>> ranked;
+    ranked.reserve(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i) ranked.emplace_back(quickValue(&e, g, locked, moves[i]), i);
+    const std::size_t top = std::min<std::size_t>(3, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + long(top), ranked.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    const std::size_t r = rnd() % 4;
+    return ranked[r < 2 ? 0 : std::min(top - 1, r - 1)].second;
+}
+
+// Plays a board out to the level's end with its own future refills; the value of where it ends.
+double playOut(RulesEngine e, const Goals& g, uint64_t seed) {
+    e.random().seed(seed);
+    std::mt19937_64 rnd(seed);
+    for (int n = 0; n < kMaxMoves && e.isWaitingForMove(); ++n) {
+        const std::vector<RulesEngine::MoveOption> moves = e.listPossibleMoves();
+        if (moves.empty()) break;
+        const RulesEngine::MoveOption& m = moves[guessMove(e, g, moves, rnd)];
+        if (!e.playMove(m.row, m.column, ::Direction(m.direction))) break;
+    }
+    return valueOf(e, g);
 }
 
 } // namespace
 
-double evaluatePosition(const Session& session) { return valueOf(session, readGoals(session.kernel())); }
+double evaluatePosition(const Session& session) { return valueOf(session.rules(), readGoals(&session.rules())); }
 
 GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const StrongBotSettings& settings) {
     session.start(level, seed, nullptr);
     int made = 0;
-    Goals goals = readGoals(session.kernel());
+    Goals goals = readGoals(&session.rules());
     // Short levels are worth a wider look at every move: about the same work as a long level.
-    const int startMoves = std::max(1, session.kernel()->getNumberOfAllowedTouchesLeft());
+    const int startMoves = std::max(1, session.rules().movesLeft());
     const int candidates = std::max(std::max(1, settings.candidates), std::min(12, 160 / startMoves));
     std::fflush(nullptr);
     for (int n = 0; n < kMaxMoves && !session.ended(); ++n) {
-        GameKernel* k = session.kernel();
-        if (!k->isReadyForInput()) {
+        if (!session.readyForInput()) {
             if (!session.settle()) break;
             continue;
         }
-        std::vector<GameKernel::MoveOption> moves = k->listPossibleMoves();
+        const RulesEngine* k = &session.rules();
+        std::vector<RulesEngine::MoveOption> moves = k->listPossibleMoves();
         if (moves.empty()) break;
         std::vector<std::pair<double, std::size_t>> ranked;
         ranked.reserve(moves.size());
@@ -238,25 +219,22 @@ GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const Str
         const std::size_t tried = std::min(ranked.size(), std::size_t(candidates));
         std::size_t pick = ranked[0].second;
         if (tried > 1) {
-            std::vector<std::pair<pid_t, int>> children;
-            for (std::size_t i = 0; i < tried; ++i) {
-                const GameKernel::MoveOption m = moves[ranked[i].second];
-                int fd = -1;
-                pid_t pid = forkEvaluation(
-                    [&session, &goals, m] {
-                        session.traceOut = nullptr;
-                        // The copy runs its clock in long frames: the board ends the same, sooner.
-                        session.step = kLookAheadStep;
-                        session.swipe(m.row, m.column, m.direction);
-                        return valueOf(session, goals);
-                    },
-                    fd);
-                children.emplace_back(pid, fd);
-            }
+            // Each candidate is played to its settled board on a copy of the rules.
             double best = -1e300;
             for (std::size_t i = 0; i < tried; ++i) {
-                auto [pid, fd] = children[i];
-                const double v = pid < 0 ? -1e200 : collect(pid, fd, -1e200);
+                const RulesEngine::MoveOption m = moves[ranked[i].second];
+                RulesEngine copy = *k;
+                double v = -1e200;
+                if (copy.playMove(m.row, m.column, ::Direction(m.direction))) {
+                    if (settings.rollouts > 0 && copy.isWaitingForMove()) {
+                        double sum = 0;
+                        for (int r = 0; r < settings.rollouts; ++r)
+                            sum += playOut(copy, goals, seed * 1000003u + uint64_t(made) * 7919u + uint64_t(i) * 131u + uint64_t(r));
+                        v = sum / settings.rollouts;
+                    } else {
+                        v = valueOf(copy, goals);
+                    }
+                }
                 if (v > best) {
                     best = v;
                     pick = ranked[i].second;

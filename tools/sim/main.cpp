@@ -249,12 +249,12 @@ struct Command {
 const Command kCommands[] = {
     {"levels", "levels [--seed S] [--write DIR]   print every catalogue level as JSON (--write: as level files in DIR)",
      runLevels},
-    {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--step SECONDS]   one JSON line per move",
+    {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--scene [--step SECONDS]]   one JSON line per move",
      sim::runPlay},
-    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong] [--step SECONDS] [--trace]   a JSON summary (--trace: a line per move first)",
+    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong [--rollouts K]] [--scene [--step SECONDS]] [--trace]   a JSON summary (--trace: a line per move first)",
      sim::runBot},
     {"balance",
-     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--levels-dir DIR] [--seed S] [--candidates K] [--until-reached]   "
+     "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--levels-dir DIR] [--seed S] [--candidates K] [--rollouts K] [--until-reached]   "
      "every level played by the goal-seeking bot: DIR/level_NN.json and DIR/balance.png",
      sim::runBalance},
 };

@@ -7,10 +7,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 sim="${1:-$here/../../../build/fizzlemoor-sim}"
 rm -f "$here"/*.jsonl
 
-# One file per run: the first line holds the arguments as a JSON array, the rest is the tool's output.
+# One file per run: the first line holds the arguments as a JSON array, the rest is the tool's output
+# through the game scene (with its frame counts); the test also plays each run on the rules engine alone.
 run() {
     local name="$1"; shift
-    { python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' "$@"; "$sim" "$@"; } > "$here/$name.jsonl"
+    { python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' "$@"; "$sim" "$@" --scene; } > "$here/$name.jsonl"
 }
 
 for level in 6 14 21 41 62 69; do
