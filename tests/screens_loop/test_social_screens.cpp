@@ -7,6 +7,7 @@
 #include "menus/LayerAskToConnect.h"
 #include "menus/LayerAskToRate.h"
 #include "menus/LayerDisconnect.h"
+#include "menus/LayerFacebook.h"
 
 namespace {
 
@@ -109,6 +110,31 @@ TEST_F(ConnectedScreens, FriendsOnTheMapAndInThePlayWindowsLeaderboard) {
     dragUp(150, 250, 500);
     advance(3.f);
     expectScreen("play_window_friends");
+}
+
+} // namespace
+
+namespace {
+
+struct ConnectionScreens : SocialScreens {
+    void TearDown() override {
+        SocialManager::getInstance()->resetForTests();
+        SocialScreens::TearDown();
+    }
+};
+
+TEST_F(ConnectionScreens, TheConnectionWindowAfterASuccess) {
+    platform::Scene* scene = backdrop();
+    LayerFacebook* facebook = LayerFacebook::create();
+    ASSERT_NE(facebook, nullptr);
+    scene->addChild(facebook, 50);
+    SocialManager::getInstance()->setPictureFetcher([](const std::string&, const std::string&) {});
+    facebook->startSyncing([](int) {});
+    SocialManager* social = SocialManager::getInstance();
+    social->onMainUserInfoRetrieved("471108", "Ann", "Lee", "-1", "-1", 3, false, 20, 0, 5, 5, 0, "-1");
+    social->onFriendsInfoRetrieved("-99", "", "", "", "", 0);
+    advance(LayerFacebook::kCheckInterval + 1.f);
+    expectScreen("social_connected");
 }
 
 } // namespace
