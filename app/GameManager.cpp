@@ -36,6 +36,7 @@
 #include "scene/LayerSpecialButtons.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
+#include "tutorial/LayerUserSpecialCellTutorial.h"
 #include "ui/GameText.h"
 
 #if __has_include("app/DemoScene.h")
@@ -192,6 +193,10 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     if (GameNotes* notes = GameNotes::create()) scene->addChild(notes, 11);
     LayerSpecialButtons* shop = LayerSpecialButtons::create();
     if (shop) scene->addChild(shop, 15);
+    // The level that gives the specials away first teaches how to place one.
+    if (shop && getActiveLevel() == LayerUserSpecialCellTutorial::kLevel)
+        if (auto* lesson = LayerUserSpecialCellTutorial::create())
+            scene->addChild(lesson, LayerUserSpecialCellTutorial::kZOrder);
     if (LayerOutOfMove* outOfMove = LayerOutOfMove::create()) {
         scene->addChild(outOfMove, 160);
         game->setOutOfMoveWindow([outOfMove] { outOfMove->showTheWindow(); });

@@ -4,6 +4,7 @@
 
 namespace platform {
 class ActionInterval;
+class Node;
 class Scale9Sprite;
 class Sprite;
 } // namespace platform
@@ -27,6 +28,17 @@ float tileWidth();
 // The lesson panel: "TutorialDialogBox.png" in nine parts, covering size points, centred on its
 // position (null when the frame is missing or there is no board yet).
 platform::Scale9Sprite* createPanel(const platform::Size& size);
+// Opacity the lessons darken the screen to, and the seconds it takes.
+constexpr int kDarkOpacity = 180;
+constexpr float kDarkenSeconds = 0.2f;
+
+// Darkens everything outside the rectangle (screen coordinates) with four black sprites added to
+// parent at depth z, each fading in from almost clear.
+void coverRegion(platform::Node* parent, const platform::Rect& region, int z);
+// An arrow of "Arrow.png", 0.15 x 0.08 of the screen, at a point, turned by rotation degrees: it
+// appears after wait seconds and bobs by the offset and back, 50 times. Null when the frame is missing.
+platform::Sprite* addArrow(platform::Node* parent, const platform::Vec2& at, float rotation, const platform::Vec2& bob,
+                           int z, float wait = 0.8f);
 // A finger sprite showing "fingerpoint.png" (null when the frame is missing).
 platform::Sprite* createFinger();
 // The press of a finger sprite: "fingerpoint.png" then "fingerpointDown.png", one frame time each.
