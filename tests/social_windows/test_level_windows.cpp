@@ -150,3 +150,34 @@ TEST_F(LevelWindowsTest, TheLoseWindowConnectsRebuildsItsPanelAndInvites) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelWindowsTest, TheWinWindowsConnectButtonConnectsWithoutPostingAndItsInviteReachesTheHost) {
+    ASSERT_GT(gm->getScoreForStars(kLevel, 0), 4200);
+    LayerWinWindow* window = win(gm->getScoreForStars(kLevel, 0) + 10);
+    ASSERT_NE(window, nullptr);
+    GameButton* connect = buttonOf(window, LevelEndWindow::kConnect);
+    GameButton* invite = buttonOf(window, LevelEndWindow::kInvite);
+    ASSERT_TRUE(connect->isVisible());
+    EXPECT_FALSE(showsText(window->getFriendsHolder(), "4200"));
+    scrollToTheEnd(window);
+    tap(connect);
+    EXPECT_TRUE(window->isWindowShown());
+    runSeconds(LayerFacebook::kCheckInterval + 1);
+    ASSERT_TRUE(gm->getIsGameSocial());
+    // Connecting from the panel posts nothing; the panel now lists the friend below the winner.
+    EXPECT_TRUE(host.posts.empty());
+    EXPECT_TRUE(showsText(window->getFriendsHolder(), row(2, "Bea")));
+    EXPECT_TRUE(showsText(window->getFriendsHolder(), "4200"));
+    EXPECT_TRUE(invite->isVisible());
+    tap(LayerFacebook::pInstance->getButton(LayerFacebook::kClose));
+    runSeconds(1);
+    scrollToTheEnd(window);
+    tap(invite);
+    EXPECT_EQ(host.invitations, 1);
+    EXPECT_TRUE(window->isWindowShown());
+    EXPECT_EQ(gm->getCurrentScene(), GameManager::kSceneGame);
+}
+
+} // namespace
