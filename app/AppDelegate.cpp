@@ -11,6 +11,7 @@
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
+#include "tutorial/TutorialNode.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameKernel::setSeed(options_.hasSeed ? std::optional<uint64_t>(options_.seed) : std::nullopt);
     LayerMainMenuBackground::setDecorationSeed(options_.hasSeed ? std::optional<unsigned long long>(options_.seed)
                                                                 : std::nullopt);
+    const auto lessons = options_.extra.find("lessons");
+    TutorialNode::setLessonsEnabled(lessons == options_.extra.end() || lessons->second != "off");
     if (startLevel >= 0) {
         // Straight into a level: the saved state is loaded as the splash would, then the game scene.
         if (!game->getMainUser()) game->loadLocalData();

@@ -37,6 +37,7 @@
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
 #include "tutorial/LayerUserSpecialCellTutorial.h"
+#include "tutorial/TutorialNode.h"
 #include "ui/GameText.h"
 
 #if __has_include("app/DemoScene.h")
@@ -187,6 +188,8 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
 }
 
 bool GameManager::buildGameScene(platform::Scene* scene) {
+    // The lessons of the first levels come up through the kernel's tutorial hooks.
+    GameKernel::setTutorialHooks(TutorialNode::kernelHooks());
     GameScene* game = GameScene::create();
     if (!game) return false;
     scene->addChild(game, 10);

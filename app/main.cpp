@@ -44,8 +44,9 @@ std::string checkGameOptions(const platform::RunOptions& options) {
     }
     // The game's own options beyond the platform's, each taking a value.
     for (const auto& [key, value] : options.extra) {
-        if (key != "board") return "unknown option '--" + key + "'";
+        if (key != "board" && key != "lessons") return "unknown option '--" + key + "'";
         if (value.empty()) return "missing value after --" + key;
+        if (key == "lessons" && value != "on" && value != "off") return "bad --lessons '" + value + "': on or off";
     }
     return "";
 }

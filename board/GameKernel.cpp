@@ -499,3 +499,9 @@ void GameKernel::cancelCurrentMovesTutorial() {
     state_.tutorialGate = false;
     state_.tutorialRunning = false;
 }
+
+void GameKernel::onTutorialRemoved(const Node* tutorial) {
+    if (!tutorial || tutorial != tutorialNode_) return;
+    tutorialNode_ = nullptr;
+    cancelCurrentMovesTutorial();
+}

@@ -177,6 +177,8 @@ public:
     void addExtraMoves(int moves);
     // The tutorial has ended.
     void cancelCurrentMovesTutorial();
+    // A tutorial node is going away: when it is the running one, its gate opens and it is forgotten.
+    void onTutorialRemoved(const platform::Node* tutorial);
     // The board is settled: input opens again.
     void getReadyToReceiveTouchEvent(float dt = 0);
 
@@ -220,6 +222,10 @@ public:
     bool isTouchInProgress() const { return state_.touchInProgress; }
     // Cell key of the bubble the touch in progress started on (0 when none).
     int getTouchedCell() const { return state_.touchInProgress ? touchedKey() : 0; }
+    // Cell key under the point where the last touch began, as its pointer picks it (also after the release).
+    int getTouchStartCell() const { return touchedKey(); }
+    // The running tutorial node (null when none).
+    platform::Node* getTutorialNode() const { return tutorialNode_; }
     bool isBonusPhase() const { return engine_.isBonusPhase(); }
     bool isGameOver() const { return engine_.isGameOver(); }
     // True once the win was declared.

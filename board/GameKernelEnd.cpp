@@ -151,8 +151,9 @@ void GameKernel::getReadyToReceiveTouchEvent(float) {
             state_.tutorialGate = true;
             state_.tutorialMoves.erase(state_.tutorialMoves.begin());
             Node* tutorial = tutorialHooks_.create(LevelSession::current()->getActiveLevel(), engine_.movesLeft());
-            if (tutorial) {
-                if (Node* h = host()) h->addChild(tutorial, 17, kTutorialTag);
+            Node* h = host();
+            if (tutorial && h) {
+                h->addChild(tutorial, 17, kTutorialTag);
                 tutorialNode_ = tutorial;
                 state_.tutorialRunning = true;
             } else {

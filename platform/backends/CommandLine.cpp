@@ -53,6 +53,7 @@ std::string commandLineHelp(const std::string& program) {
            "  --assets DIR        where the asset files are\n"
            "  --level N           start straight in level index N (0-based)\n"
            "  --board FILE        with --level: start from a board written as text instead\n"
+           "  --lessons on|off    the lessons of the first levels (default on)\n"
            "  --log               debug log to stderr\n"
            "  --help              this text\n";
 }

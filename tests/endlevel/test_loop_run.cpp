@@ -84,7 +84,8 @@ struct LoopRun : ::testing::Test {
         if (in) in >> out;
         return out;
     }
-    std::string levelOptions() const { return "--level 0 --seed 1 --board '" + board + "'"; }
+    // The win flow on a fixed board, without the first level's lessons.
+    std::string levelOptions() const { return "--level 0 --seed 1 --lessons off --board '" + board + "'"; }
     // The swipes of the winning moves, aimed at the bubbles as the first frames show them.
     std::string winningScript() {
         const json start = runIn(peek, levelOptions(), "", 3.0);
@@ -184,7 +185,7 @@ TEST_F(LoopRun, KilledAroundTheWinSaveKeepsTheOldOrTheWholeNewProgress) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(3);
             execl(binary.c_str(), binary.c_str(), "--headless", "--seconds", seconds.c_str(), "--data-dir",
-                  folder.path().c_str(), "--level", "0", "--seed", "1", "--board", board.c_str(), "--script",
+                  folder.path().c_str(), "--level", "0", "--seed", "1", "--lessons", "off", "--board", board.c_str(), "--script",
                   scriptFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

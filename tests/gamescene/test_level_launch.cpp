@@ -66,7 +66,7 @@ struct LevelLaunchTest : SceneTest {
 
 TEST_F(LevelLaunchTest, LevelOptionStartsStraightInThatLevelWithTheWholeBoard) {
     const fs::path shot = dir / "level6.png";
-    ASSERT_TRUE(runGame("--level 6 --seed 1 --seconds 4 --screenshot " + shot.string(), dir / "data"));
+    ASSERT_TRUE(runGame("--level 6 --seed 1 --seconds 4 --lessons off --screenshot " + shot.string(), dir / "data"));
     platform::Image img;
     ASSERT_TRUE(img.loadFile(shot.string()));
     ASSERT_EQ(img.getWidth(), 540);

@@ -51,6 +51,8 @@ struct KernelTest : ::testing::Test {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
         GameKernel::setSeed(20261223);
         GameKernel::setBoardOverride(nullptr);
+        // The rules play without lessons unless a test brings them (the game screen's set-up does).
+        GameKernel::setTutorialHooks({});
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(kFrame, false);
