@@ -1,5 +1,6 @@
 #include "tutorial/TutorialNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameManager.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Ease.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/nodes/Label.h"
 #include "platform/nodes/Sprite.h"
 #include "scene/BubbleObject.h"
 #include "scene/Dashboard.h"
@@ -331,6 +333,22 @@ TutorialInfoDialogBox* TutorialNode::showDialog(const Rect& box, int corner, flo
     if (footer == 2) dialog->WriteTouchToStartText();
     dialog->ShowTheFishAtCorner(TutorialInfoDialogBox::Corner(corner), mascotSize, mood);
     if (text) dialog->WriteInstructionText(text, alignment);
+    const float t = tile();
+    if (Label* line = dialog->getFooter()) {
+        // The footer keeps to the box, and the instruction to the part above it.
+        line->setDimensions(box.size.width, 0.8f * t);
+        if (Label* words = dialog->getInstruction())
+            words->setDimensions(0.85f * box.size.width, std::max(0.5f * t, box.size.height - 1.064f * t));
+    }
+    if (Sprite* mascot = dialog->getMascot()) {
+        // A mascot on a corner near the screen's edge stays whole on the screen.
+        const Size vs = visibleSize();
+        const float half = 0.5f * mascotSize;
+        Vec2 p = mascot->getPosition();
+        p.x = std::clamp(p.x, half, std::max(half, vs.width - half));
+        p.y = std::min(p.y, vs.height - half);
+        mascot->setPosition(p);
+    }
     dialog_ = dialog;
     return dialog;
 }

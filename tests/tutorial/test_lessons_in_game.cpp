@@ -191,7 +191,7 @@ struct EveryLessonLevel : LessonGameTest, ::testing::WithParamInterface<std::tup
 } // namespace
 
 TEST_P(EveryLessonLevel, ShowsItsLessonsInTurnAndLetsThroughOnlyTheirTouches) {
-    GameKernel::setSeedForTests(std::get<1>(GetParam()));
+    GameKernel::setSeed(std::get<1>(GetParam()));
     playLessonsOf(std::get<0>(GetParam()));
 }
 
