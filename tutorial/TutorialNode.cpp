@@ -14,6 +14,7 @@
 #include "platform/nodes/Sprite.h"
 #include "scene/BubbleObject.h"
 #include "scene/Dashboard.h"
+#include "tutorial/BasicMoveNodeTutorial.h"
 #include "tutorial/TutorialInfoDialogBox.h"
 #include "tutorial/TutorialPieces.h"
 
@@ -200,7 +201,11 @@ bool TutorialNode::FirstStep_TouchBegin(const Vec2&) {
 
 bool TutorialNode::BasicMoveSpecialNode_TouchBegin(const Vec2&) {
     if (!dismissAllowed_) return false;
-    if (Node* demo = getChildByTag(kDemonstrationTag)) demo->removeFromParent();
+    if (auto* demo = dynamic_cast<BasicMoveNodeTutorial*>(getChildByTag(kDemonstrationTag))) {
+        // It flies up and leaves by itself; the tag is free for nothing else to find it.
+        demo->setTag(-1);
+        demo->Remove();
+    }
     if (Node* dimmer = getChildByTag(kDimmerTag)) {
         dimmer->setTag(-1);
         dimmer->runAction(Sequence::create(FadeOut::create(0.3f), RemoveSelf::create()));
@@ -368,11 +373,17 @@ constexpr int kNoFooter = 0, kTryIt = 1, kTouchToBegin = 2;
 void TutorialNode::BasicMoveSpecialNode_Show() {
     DimDownGameScene();
     introPending_ = true;
+    const Size vs = visibleSize();
+    if (BasicMoveNodeTutorial* demo = BasicMoveNodeTutorial::create()) {
+        addChild(demo, 1, kDemonstrationTag);
+        demo->Show(Vec2(vs.width / 2, vs.height / 2), 6 * tile(), true, true);
+    }
     scheduleOnce([this](float dt) { BasicMoveSpecialNode_Timer(dt); }, 3.5f, "BasicMoveSpecialNode_Timer");
 }
 
 void TutorialNode::BasicMoveSpecialNode_Timer(float) {
     dismissAllowed_ = true;
+    if (auto* demo = dynamic_cast<BasicMoveNodeTutorial*>(getChildByTag(kDemonstrationTag))) demo->ShowTouchToBeginText();
 }
 
 void TutorialNode::BasicMoveHorizontal_Show() {

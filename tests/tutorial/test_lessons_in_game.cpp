@@ -7,6 +7,7 @@
 
 #include "board/LevelsRepository.h"
 #include "tests/kernel/KernelFixture.h"
+#include "tutorial/BasicMoveNodeTutorial.h"
 #include "tutorial/TutorialInfoDialogBox.h"
 #include "tutorial/TutorialNode.h"
 
@@ -164,6 +165,8 @@ struct LessonGameTest : KernelTest {
         ASSERT_EQ(node()->getLesson(), LessonId::BasicMoveSpecialNode);
         EXPECT_EQ(node()->getNumberOfHighlightedBubbles(), 3);
         EXPECT_TRUE(kernel->getSuggestionList().empty());
+        ASSERT_NE(dynamic_cast<BasicMoveNodeTutorial*>(node()->getChildByTag(TutorialNode::kDemonstrationTag)), nullptr);
+        ASSERT_NE(node()->getChildByTag(TutorialNode::kDimmerTag), nullptr);
         advance(3.4f);
         tap(502);
         EXPECT_EQ(node()->getLesson(), LessonId::BasicMoveSpecialNode);
@@ -173,6 +176,8 @@ struct LessonGameTest : KernelTest {
         tap(305);
         EXPECT_EQ(node()->getLesson(), LessonId::BasicMoveHorizontal);
         EXPECT_EQ(node()->getDialogBox(), nullptr);
+        EXPECT_EQ(node()->getChildByTag(TutorialNode::kDemonstrationTag), nullptr);
+        EXPECT_EQ(node()->getChildByTag(TutorialNode::kDimmerTag), nullptr);
         // During the pause the first move lesson already judges the touches.
         touchBegan(kernel->getPositionForCell(1, 1));
         EXPECT_FALSE(kernel->isTouchInProgress());
