@@ -197,7 +197,7 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     LayerSpecialButtons* shop = LayerSpecialButtons::create();
     if (shop) scene->addChild(shop, 15);
     // The level that gives the specials away first teaches how to place one.
-    if (shop && getActiveLevel() == LayerUserSpecialCellTutorial::kLevel)
+    if (shop && getActiveLevel() == LayerUserSpecialCellTutorial::kLevel && TutorialNode::areLessonsEnabled())
         if (auto* lesson = LayerUserSpecialCellTutorial::create())
             scene->addChild(lesson, LayerUserSpecialCellTutorial::kZOrder);
     if (LayerOutOfMove* outOfMove = LayerOutOfMove::create()) {
