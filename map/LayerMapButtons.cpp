@@ -14,6 +14,7 @@
 #include "platform/nodes/Label.h"
 #include "platform/nodes/Scale9Sprite.h"
 #include "platform/nodes/Sprite.h"
+#include "ui/FoldOutMenu.h"
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 
@@ -121,6 +122,7 @@ bool LayerMapButtons::init(LayerPassiveContents* pages, LayerLives* lives, Layer
         b->setVisible(false);
         b->setActive(false);
         menuHolder->addChild(b, 1 + i);
+        menuItems[i] = b;
     }
     menuOpenY = toggleHolder->getPositionY() + 0.6f * B;
     menuClosedY = -holderHeight;
@@ -166,11 +168,7 @@ Vec2 LayerMapButtons::getCoinBoxPosition() const {
     return box ? box->getParent()->convertToWorldSpace(box->getPosition()) : Vec2();
 }
 
-void LayerMapButtons::refreshMuteButtons() {
-    SoundManager* sound = SoundManager::getInstance();
-    if (GameButton* b = getButton(kSound)) b->getSprite()->setTexture(sound->soundFXMuted ? "buttons/sound_0.png" : "buttons/sound.png");
-    if (GameButton* b = getButton(kMusic)) b->getSprite()->setTexture(sound->musicMuted ? "buttons/music_0.png" : "buttons/music.png");
-}
+void LayerMapButtons::refreshMuteButtons() { FoldOutMenu::showMuteState(menuItems[1], menuItems[2]); }
 
 void LayerMapButtons::updateTexts(float) {
     // On a scene that is leaving (the fade to the next one) the texts stay as they are.
@@ -230,14 +228,8 @@ void LayerMapButtons::onTouchEnded(Touch* touch, Event* event) {
             goUp();
         break;
     case kBack: GameManager::getInstance()->runScene(GameManager::kSceneMainMenu); break;
-    case kSound:
-        SoundManager::getInstance()->muteSoundFX(!SoundManager::getInstance()->soundFXMuted);
-        refreshMuteButtons();
-        break;
-    case kMusic:
-        SoundManager::getInstance()->muteBackgroundMusic(!SoundManager::getInstance()->musicMuted);
-        refreshMuteButtons();
-        break;
+    case kSound: FoldOutMenu::toggleSoundEffects(menuItems[1], menuItems[2]); break;
+    case kMusic: FoldOutMenu::toggleMusic(menuItems[1], menuItems[2]); break;
     case kHelp:
     case kLives:
     case kWheel:
@@ -261,37 +253,16 @@ void LayerMapButtons::onKeyReleased(KeyCode key, Event*) {
 
 void LayerMapButtons::goUp() {
     menuOpen = true;
-    toggleHolder->stopAllActions();
-    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 180)));
-    const float delays[4] = {0.01f, 0.2f, 0.3f, 0.45f};
-    const int ids[4] = {kBack, kSound, kMusic, kHelp};
-    for (int i = 0; i < 4; ++i) {
-        GameButton* b = getButton(ids[i]);
-        b->stopAllActions();
-        b->setActive(true);
-        b->setVisible(true);
-        b->getSprite()->setOpacity(255);
-        b->setScale(0.001f);
-        b->runAction(Sequence::create(DelayTime::create(delays[i]),
-                                      EaseElasticOut::create(ScaleTo::create(0.4f, b->getScalePersistent()))));
-    }
+    FoldOutMenu::turnToggle(toggleHolder, true);
+    FoldOutMenu::unfold(menuItems);
     menuHolder->stopAllActions();
     menuHolder->runAction(EaseElasticOut::create(MoveTo::create(0.7f, Vec2(menuHolder->getPositionX(), menuOpenY))));
 }
 
 void LayerMapButtons::goDown() {
     menuOpen = false;
-    toggleHolder->stopAllActions();
-    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 0)));
-    const float delays[4] = {0.25f, 0.2f, 0.1f, 0.001f};
-    const int ids[4] = {kBack, kSound, kMusic, kHelp};
-    for (int i = 0; i < 4; ++i) {
-        GameButton* b = getButton(ids[i]);
-        b->setActive(false);
-        b->stopAllActions();
-        b->runAction(Sequence::create(DelayTime::create(delays[i]), EaseElasticOut::create(ScaleTo::create(1.f, 0.001f)),
-                                      CallFuncN::create([this](Node* n) { scaleDownDone(n); })));
-    }
+    FoldOutMenu::turnToggle(toggleHolder, false);
+    FoldOutMenu::fold(menuItems, false, [this](Node* n) { scaleDownDone(n); });
     menuHolder->stopAllActions();
     menuHolder->runAction(Sequence::create(
         DelayTime::create(0.35f), EaseElasticOut::create(MoveTo::create(0.7f, Vec2(menuHolder->getPositionX(), menuClosedY)))));

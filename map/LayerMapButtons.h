@@ -80,6 +80,8 @@ private:
     platform::Node* livesBoard = nullptr;
     platform::Node* menuHolder = nullptr;
     platform::Node* toggleHolder = nullptr;
+    // The menu's buttons in the order they open: back, sound, music, help.
+    GameButton* menuItems[4] = {};
     platform::Label* livesLabel = nullptr;
     platform::Label* coinLabel = nullptr;
     float menuClosedY = 0;

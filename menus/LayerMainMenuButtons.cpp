@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
-#include "bridges/SoundManager.h"
 #include "menus/LayerFacebook.h"
 #include "menus/MainMenuWindows.h"
 #include "platform/core/Actions.h"
@@ -12,9 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/ParticlePresets.h"
-#include "platform/nodes/Scale9Sprite.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/TextureCache.h"
+#include "ui/FoldOutMenu.h"
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
 
@@ -44,17 +43,6 @@ LayerMainMenuButtons::~LayerMainMenuButtons() {
     EventDispatcher* input = Director::getInstance()->getEventDispatcher();
     if (touchListener) input->removeEventListener(touchListener.get());
     if (keyListener) input->removeEventListener(keyListener.get());
-}
-
-GameButton* LayerMainMenuButtons::makeBarButton(const char* picture, int id, float x) {
-    GameButton* b = GameButton::create(picture, id);
-    if (!b) return nullptr;
-    const float B = 0.13f * GameManager::getInstance()->getVisibleSize().width;
-    b->setScalePersistent(B / 128.f);
-    b->setPosition(x * B, 0.6f * B);
-    b->setVisible(false);
-    b->setActive(false);
-    return b;
 }
 
 bool LayerMainMenuButtons::init(LayerPassiveContents* pages, LayerSettings* settings, LayerFacebook* facebook) {
@@ -95,41 +83,16 @@ bool LayerMainMenuButtons::init(LayerPassiveContents* pages, LayerSettings* sett
     addChild(connectButton, 1);
 
     // The fold-out bar along the bottom edge, with its toggle at the left.
-    const float B = 0.13f * SW;
-    toggleHolder = Node::create();
-    toggleHolder->setPosition(0.7f * B, 0.6f * B);
-    addChild(toggleHolder, 3);
-    if (Sprite* cradle = Sprite::create("buttons/holder.png")) {
-        cradle->setRotation(90);
-        cradle->setAnchorPoint({0.15f, 0.5f});
-        cradle->setScale(1.3f * B / cradle->getContentSize().height);
-        toggleHolder->addChild(cradle, 0);
-    }
-    toggleButton = GameButton::create("buttons/popup.png", kToggle);
-    if (!toggleButton) return false;
-    toggleButton->setScalePersistent(B / toggleButton->getContentSize().width);
-    toggleHolder->addChild(toggleButton, 1);
-
-    bar = Node::create();
-    addChild(bar, 2);
-    float backgroundHeight = 2.2f * B;
-    if (Scale9Sprite* back = Scale9Sprite::create("buttons/holder.png", Rect(50, 50, 50, 50))) {
-        back->setAnchorPoint({0, 0});
-        back->setPosition(-0.1f * B, -1.08f * B);
-        back->setContentSize(Size(4.6f * B, backgroundHeight));
-        bar->addChild(back, 0);
-    }
-    settingsButton = makeBarButton("buttons/settings.png", kSettings, 0.6f);
-    soundButton = makeBarButton("buttons/sound.png", kSound, 1.7f);
-    musicButton = makeBarButton("buttons/music.png", kMusic, 2.8f);
-    helpButton = makeBarButton("buttons/question.png", kHelp, 3.9f);
-    if (!settingsButton || !soundButton || !musicButton || !helpButton) return false;
-    bar->addChild(settingsButton, 1);
-    bar->addChild(soundButton, 2);
-    bar->addChild(musicButton, 3);
-    bar->addChild(helpButton, 4);
-    barClosedY = -backgroundHeight;
-    bar->setPosition(1.5f * B, barClosedY);
+    const char* const pictures[4] = {"buttons/settings.png", "buttons/sound.png", "buttons/music.png",
+                                     "buttons/question.png"};
+    const int ids[4] = {kSettings, kSound, kMusic, kHelp};
+    if (!FoldOutMenu::buildBottomBar(this, 3, 2, 0.13f * SW, "buttons/popup.png", kToggle, pictures, ids, menu))
+        return false;
+    toggleButton = menu.toggle;
+    settingsButton = menu.buttons[0];
+    soundButton = menu.buttons[1];
+    musicButton = menu.buttons[2];
+    helpButton = menu.buttons[3];
     refreshMuteButtons();
 
     for (GameButton* b : {playButton, connectButton, toggleButton, helpButton, settingsButton, soundButton, musicButton}) {
@@ -160,11 +123,7 @@ GameButton* LayerMainMenuButtons::getButton(int id) const {
     return nullptr;
 }
 
-void LayerMainMenuButtons::refreshMuteButtons() {
-    SoundManager* sound = SoundManager::getInstance();
-    soundButton->getSprite()->setTexture(sound->soundFXMuted ? "buttons/sound_0.png" : "buttons/sound.png");
-    musicButton->getSprite()->setTexture(sound->musicMuted ? "buttons/music_0.png" : "buttons/music.png");
-}
+void LayerMainMenuButtons::refreshMuteButtons() { FoldOutMenu::showMuteState(soundButton, musicButton); }
 
 bool LayerMainMenuButtons::onTouchBegan(Touch* touch, Event* event) {
     group->handleTouch(touch, event, 0);
@@ -223,14 +182,8 @@ void LayerMainMenuButtons::onTouchEnded(Touch* touch, Event* event) {
         openSettingsWindow(settingsWindow);
         goDown();
         break;
-    case kSound:
-        SoundManager::getInstance()->muteSoundFX(!SoundManager::getInstance()->soundFXMuted);
-        refreshMuteButtons();
-        break;
-    case kMusic:
-        SoundManager::getInstance()->muteBackgroundMusic(!SoundManager::getInstance()->musicMuted);
-        refreshMuteButtons();
-        break;
+    case kSound: FoldOutMenu::toggleSoundEffects(soundButton, musicButton); break;
+    case kMusic: FoldOutMenu::toggleMusic(soundButton, musicButton); break;
     case kHelp:
         openInformationPage(informationPages, 1, 0);
         goDown();
@@ -246,49 +199,20 @@ void LayerMainMenuButtons::onKeyReleased(KeyCode key, Event*) {
 }
 
 void LayerMainMenuButtons::goUp() {
-    const float persistent = settingsButton->getScalePersistent();
-    toggleHolder->stopAllActions();
-    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 180)));
+    FoldOutMenu::turnToggle(menu.toggleHolder, true);
     barOpen = true;
-    const float delays[4] = {0.01f, 0.2f, 0.3f, 0.45f};
-    GameButton* buttons[4] = {settingsButton, soundButton, musicButton, helpButton};
-    for (int i = 0; i < 4; ++i) {
-        GameButton* b = buttons[i];
-        b->stopAllActions();
-        b->setActive(true);
-        b->setVisible(true);
-        b->setOpacity(255);
-        b->getSprite()->setOpacity(255);
-        b->setScale(0.001f);
-        b->runAction(Sequence::create(DelayTime::create(delays[i]), EaseElasticOut::create(ScaleTo::create(0.4f, persistent))));
-    }
-    bar->stopAllActions();
-    bar->runAction(EaseElasticOut::create(MoveTo::create(0.7f, Vec2(bar->getPositionX(), 0))));
+    FoldOutMenu::unfold(menu.buttons);
+    FoldOutMenu::slideBar(menu, true, 0.7f);
 }
 
 void LayerMainMenuButtons::goDown() {
-    toggleHolder->stopAllActions();
-    toggleHolder->runAction(EaseSineOut::create(RotateTo::create(0.3f, 0)));
+    FoldOutMenu::turnToggle(menu.toggleHolder, false);
     barOpen = false;
-    const float delays[4] = {0.25f, 0.2f, 0.1f, 0.001f};
-    GameButton* buttons[4] = {settingsButton, soundButton, musicButton, helpButton};
-    for (int i = 0; i < 4; ++i) {
-        GameButton* b = buttons[i];
-        b->setActive(false);
-        b->stopAllActions();
-        b->getSprite()->runAction(Sequence::create(DelayTime::create(delays[i]), FadeOut::create(0.9f)));
-        b->runAction(Sequence::create(DelayTime::create(delays[i]), EaseElasticOut::create(ScaleTo::create(1.f, 0.001f)),
-                                      CallFuncN::create([this](Node* n) { scaleDownDone(n); })));
-    }
-    bar->stopAllActions();
-    bar->runAction(Sequence::create(DelayTime::create(0.35f),
-                                    EaseElasticOut::create(MoveTo::create(0.7f, Vec2(bar->getPositionX(), barClosedY)))));
+    FoldOutMenu::fold(menu.buttons, true, [this](Node* n) { scaleDownDone(n); });
+    FoldOutMenu::slideBar(menu, false, 0.7f);
 }
 
-void LayerMainMenuButtons::scaleDownDone(Node* node) {
-    node->setVisible(false);
-    if (auto* b = dynamic_cast<GameButton*>(node)) b->getSprite()->setOpacity(255);
-}
+void LayerMainMenuButtons::scaleDownDone(Node* node) { FoldOutMenu::hideFolded(node); }
 
 void LayerMainMenuButtons::runMapScene(float) {
     GameManager* game = GameManager::getInstance();

@@ -5,6 +5,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "ui/FoldOutMenu.h"
 
 namespace platform {
 class Node;
@@ -62,15 +63,11 @@ public:
 private:
     // Shows the picture of the sound and music buttons that matches the mute settings.
     void refreshMuteButtons();
-    // A bar button with its picture, scaled to the bar's width and hidden.
-    GameButton* makeBarButton(const char* picture, int id, float x);
 
     LayerSettings* settingsWindow = nullptr;
     LayerFacebook* socialWindow = nullptr;
     LayerPassiveContents* informationPages = nullptr;
-    float barClosedY = 0;
-    platform::Node* bar = nullptr;
-    platform::Node* toggleHolder = nullptr;
+    FoldOutMenu::BottomBar menu;
     GameButton* toggleButton = nullptr;
     GameButton* settingsButton = nullptr;
     GameButton* soundButton = nullptr;
