@@ -34,6 +34,7 @@
 #include "scene/LayerOutOfMove.h"
 #include "scene/LayerQuitGame.h"
 #include "scene/LayerSpecialButtons.h"
+#include "scene/LayerGameButtons.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerWinWindow.h"
 #include "tutorial/LayerUserSpecialCellTutorial.h"
@@ -219,8 +220,16 @@ bool GameManager::buildGameScene(platform::Scene* scene) {
     }
     if (lives) scene->addChild(lives, 350);
     if (facebook) scene->addChild(facebook, 400);
-    if (LayerInfoGame* info = LayerInfoGame::create()) scene->addChild(info, 500);
-    if (LayerQuitGame* quit = LayerQuitGame::create()) scene->addChild(quit, 600);
+    LayerInfoGame* info = LayerInfoGame::create();
+    if (info) scene->addChild(info, 500);
+    LayerQuitGame* quit = LayerQuitGame::create();
+    if (quit) scene->addChild(quit, 600);
+    if (LayerGameButtons* buttons = LayerGameButtons::create()) {
+        buttons->setInfoWindow(info);
+        buttons->setQuitWindow(quit);
+        buttons->setSpecialButtons(shop);
+        scene->addChild(buttons, 150);
+    }
     if (LayerNoMoreCoins* coins = LayerNoMoreCoins::create()) scene->addChild(coins, 900);
     return true;
 }

@@ -4,11 +4,8 @@
 
 #include "app/GameManager.h"
 #include "map/LayerMapWorld.h"
-#include "platform/core/Director.h"
-#include "platform/core/EventDispatcher.h"
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"
-#include "scene/GameScene.h"
 #include "scene/GoalLines.h"
 #include "ui/GameButton.h"
 #include "ui/GameWindow.h"
@@ -17,8 +14,6 @@ namespace {
 
 // The goal lines, before the holder's scale.
 constexpr GoalLines::Style kGoalStyle{32, 48, 38.4f};
-// Priority of the back-key listener: after every window's own (scene-graph) listener.
-constexpr int kBackKeyPriority = 1;
 
 } // namespace
 
@@ -58,25 +53,6 @@ bool LayerQuitGame::init() {
 
     addStillContent();
     finishButtons();
-
-    backKey_ = EventListenerKeyboard::create();
-    backKey_->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::Back) return;
-        if (isRunning() && onBackKeyDuringPlay() && event) event->stopPropagation();
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(backKey_.get(), kBackKeyPriority);
-    return true;
-}
-
-LayerQuitGame::~LayerQuitGame() {
-    if (backKey_) platform::Director::getInstance()->getEventDispatcher()->removeEventListener(backKey_.get());
-}
-
-bool LayerQuitGame::onBackKeyDuringPlay() {
-    if (isWindowShown()) return false;
-    GameScene* game = GameManager::getInstance()->getGameScenePointer();
-    if (!game || game->isLevelEnded()) return false;
-    showTheWindow();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "menus/LayerNoMoreCoins.h"
 #include "menus/LayerNoMoreLevel.h"
 #include "scene/GameScene.h"
+#include "scene/LayerGameButtons.h"
 #include "scene/LayerLoseWindow.h"
 #include "scene/LayerSpecialButtons.h"
 #include "scene/LayerWinWindow.h"
@@ -29,6 +30,7 @@ struct WindowScreens : ScreensTest {
         platform::Scene* running = platform::Director::getInstance()->getRunningScene();
         layerOf<GameScene>()->setVisible(false);
         layerOf<LayerSpecialButtons>()->setVisible(false);
+        layerOf<LayerGameButtons>()->setVisible(false);
         running->addChild(platform::LayerColor::create(platform::Color4B(30, 70, 120, 255)), 0);
         // The board's start draws a varying number of cosmetic random values: restart the stream.
         platform::Random::cosmetic().seed(11);
