@@ -300,14 +300,14 @@ RulesEventKind RulesEngine::removeOrUnlock(int row, int column, RulesEvents& eve
 
 RulesEvents RulesEngine::removeSelection(int r0, int c0, Direction direction) {
     RulesEvents events;
+    if (!inside(r0, c0) || !cell::isBubble(cellAt(r0, c0)) || isLocked(r0, c0)) return events;
+    const int k = cellAt(r0, c0) % 1000;
+    const Walk w = walkSelection(r0, c0, direction, k);
+    if (w.bubbles.size() < 3) return events;
     armed_.clear();
     bombsArmed_ = 0;
     pendingUpgradeType_ = -1;
-    if (!inside(r0, c0) || !cell::isBubble(cellAt(r0, c0)) || isLocked(r0, c0)) return events;
-    const int k = cellAt(r0, c0) % 1000;
     moveScore_ = 0;
-    const Walk w = walkSelection(r0, c0, direction, k);
-    if (w.bubbles.size() < 3) return events;
     moveDirection_ = int(direction);
 
     const bool touchedPlain = cellAt(r0, c0) < 1000;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/BoardOverride.h"
+#include "board/CellCodes.h"
 #include "platform/core/Random.h"
 
 class LevelsRepository;
@@ -33,8 +34,8 @@ constexpr bool countsTiles(EndCondition c) { return c == EndCondition::Tiles || 
 struct LockEntry {
     int cell = 0;
     int level = 1;
-    static constexpr LockEntry fromCode(int code) { return {code % 1000, code / 1000 + 1}; }
-    constexpr int code() const { return (level - 1) * 1000 + cell; }
+    static constexpr LockEntry fromCode(int code) { return {cell::lockEntryCell(code), cell::lockEntryLevel(code)}; }
+    constexpr int code() const { return cell::lockEntry(level, cell); }
     bool operator==(const LockEntry&) const = default;
 };
 
@@ -44,8 +45,8 @@ struct TargetRegion {
     int color = 0;
     int row = 0;
     int column = 0;
-    static constexpr TargetRegion fromCode(int code) { return {code / 100, code % 100 / 10, code % 10}; }
-    constexpr int code() const { return color * 100 + row * 10 + column; }
+    static constexpr TargetRegion fromCode(int code) { return {cell::regionColor(code), cell::regionRow(code), cell::regionColumn(code)}; }
+    constexpr int code() const { return cell::regionCode(color, row, column); }
     bool operator==(const TargetRegion&) const = default;
 };
 
