@@ -97,8 +97,6 @@ public:
     void DrawBackgroundTiles();
     // Creates the parent node of the pieces.
     void DrawGamePiecesParentNode();
-    // Finds the bottom cell of every column.
-    void FindBottomCells();
     // Puts the level's background picture behind the board.
     void DrawBackgroundImage();
     // The chance wheel's extra moves fly to the moves counter.

@@ -45,6 +45,8 @@ bool isRemoval(RulesEventKind kind) {
 
 } // namespace
 
+int GameKernel::CalculateScore(int count, int color) const { return engine_.scoreFor(count, color); }
+
 void GameKernel::showScore(const RulesEvents& events, float delay) {
     for (const RulesEvent& e : events)
         if (e.kind == RulesEventKind::Scored && dashboard_) dashboard_->UpdateScore(e.value, delay);

@@ -414,6 +414,11 @@ void Dashboard::updatePearlCounter(int pearlsCollected) {
     PearlLabelParticleEffect(counter->getPosition());
 }
 
+std::string Dashboard::getPearlCounterText() const {
+    auto* counter = dynamic_cast<platform::Label*>(getChildByTag(kPearlCounterTag));
+    return counter ? counter->getString() : std::string();
+}
+
 platform::Vec2 Dashboard::getTouchCounterPosition() const {
     return (movesLabel_ ? movesLabel_->getPosition() : platform::Vec2()) + getPosition();
 }

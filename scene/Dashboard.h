@@ -50,6 +50,8 @@ public:
     int getStarsShown() const { return starsShown_; }
     // The pearl goal.
     int getPearlsToCollect() const { return pearlsToCollect_; }
+    // The pearl counter's text ("" on a level that counts no pearls).
+    std::string getPearlCounterText() const;
     // Full length of the bar in points.
     float getBarLength() const { return barLength_; }
     // Bar length in points that a score fills: the holders sit at 0.54, 0.76 and 0.95 of the bar.

@@ -132,6 +132,11 @@ struct Monkey : KernelTest {
         // The dashboard shows the kernel's score and pearl count once it has counted up.
         ASSERT_NE(kernel->getDashboardNode(), nullptr);
         EXPECT_EQ(kernel->getDashboardNode()->getCurrentScore(), kernel->currentScore());
+        const std::string pearls = kernel->getDashboardNode()->getPearlCounterText();
+        if (!pearls.empty()) {
+            EXPECT_EQ(pearls, std::to_string(kernel->engine().pearlsCollected()) + "/" +
+                                  std::to_string(kernel->getDashboardNode()->getPearlsToCollect()));
+        }
     }
 
     // One random action: swipes, taps, diagonals, touches outside, touches during the chain, a
