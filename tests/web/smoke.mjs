@@ -38,7 +38,14 @@ const scoreBox = { x: 400, y: 20, width: 120, height: 110 }; // the score and mo
 const tolerance = { mean: 4, over32: 0.05 };
 
 const failures = [];
-const numbers = {};
+const numbers = { sectionSeconds: {} };
+// Notes the wall time of each part of the test, to keep CI's time in view.
+let sectionStart = Date.now();
+function section(name) {
+  const now = Date.now();
+  if (name) numbers.sectionSeconds[name] = Math.round((now - sectionStart) / 100) / 10;
+  sectionStart = now;
+}
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures.push(what);
@@ -213,6 +220,7 @@ const browser = await chromium.launch({ executablePath: findChromium(), args: la
 try {
   const pageOptions = { viewport: design, deviceScaleFactor: 1 };
 
+  section();
   // ---- the first frame and the still frame against the native game
   {
     const context = await browser.newContext(pageOptions);
@@ -235,6 +243,7 @@ try {
     await context.close();
   }
 
+  section('firstFrame');
   // ---- a swipe changes the score; the state saved on hiding survives a reload
   {
     const context = await browser.newContext(pageOptions);
@@ -317,6 +326,7 @@ try {
     await context.close();
   }
 
+  section('swipeAndReload');
   // ---- a finger on a phone's touch screen plays like the mouse
   {
     const phone = { width: 390, height: 844 };
@@ -344,6 +354,7 @@ try {
     await context.close();
   }
 
+  section('touch');
   // ---- the canvas follows the page: a phone at pixel ratio 3, a desktop window, a resize
   for (const [name, viewport, ratio] of [['390x844', { width: 390, height: 844 }, 3], ['1280x800', { width: 1280, height: 800 }, 1]]) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: ratio > 1, isMobile: ratio > 1 });
@@ -365,6 +376,7 @@ try {
     await context.close();
   }
 
+  section('canvasSizes');
   // ---- HTTP from the page through the platform's client to the social service on another origin
   {
     const context = await browser.newContext(pageOptions);
@@ -405,8 +417,10 @@ try {
     await context.close();
   }
 
+  section('http');
   // ---- a player with progress: the main menu, and Play opens the map (phone and desktop)
-  for (const [name, viewport, ratio, height] of [['390x844', { width: 390, height: 844 }, 3, 1169], ['1280x800', { width: 1280, height: 800 }, 1, 960]]) {
+  // (Pixel ratio 2 on the phone: the canvas test above covers 3, whose frames cost twice as much.)
+  for (const [name, viewport, ratio, height] of [['390x844', { width: 390, height: 844 }, 2, 1169], ['1280x800', { width: 1280, height: 800 }, 1, 960]]) {
     const touch = ratio > 1;
     const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
     // The progress goes into the page's persistent store through the game's own saving code.
@@ -434,7 +448,7 @@ try {
     const play = { x: viewport.width / 2, y: (viewport.height - height * k) / 2 + 0.4 * height * k };
     if (touch) await page.touchscreen.tap(play.x, play.y);
     else await page.mouse.click(play.x, play.y);
-    await waitGameSeconds(page, 4); // the buttons leave, the scenes fade, the map moves to the level
+    await waitGameSeconds(page, 3.5); // the buttons leave, the scenes fade, the map moves to the level
     numbers[`mapFrameCost${name}`] = await page.evaluate(() => Module.fizzFrameCost);
     const map = await page.screenshot();
     writeFileSync(join(outDir, `map-${name}.png`), map);
@@ -442,6 +456,7 @@ try {
     check(!within(changed) && (await colourCount(page, map)) > 500, `Play leaves the main menu at ${name} (${fmt(changed)})`);
     check(!log.some((l) => l.includes('Fill matrix running')), `and opens the map, not a level, for a player with progress`);
     await context.close();
+    section(`menuAndMap${name}`);
   }
 
   // ---- the page's frame rate and the game's cost per frame on the level
@@ -464,6 +479,7 @@ try {
     numbers.levelFrameCost = await page.evaluate(() => Module.fizzFrameCost);
     await context.close();
   }
+  section('frameRate');
 } catch (e) {
   failures.push(String(e && e.stack ? e.stack : e));
 } finally {
