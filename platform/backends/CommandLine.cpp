@@ -1,9 +1,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "platform/backends/Runner.h"
+#include "platform/services/FileUtils.h"
 
 namespace platform {
 
@@ -27,6 +29,17 @@ bool parseInteger(const std::string& text, long long& out) {
     return errno == 0 && end == text.c_str() + text.size();
 }
 
+// "WxH" with both sides between 16 and 8192 points.
+bool parseSize(const std::string& text, Size& out) {
+    const auto x = text.find('x');
+    double w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h) || w < 16 ||
+        h < 16 || w > 8192 || h > 8192)
+        return false;
+    out = Size(float(w), float(h));
+    return true;
+}
+
 // Largest distance from the origin, in points, a scripted touch may have.
 constexpr double kMaxScriptCoordinate = 1e6;
 
@@ -48,6 +61,9 @@ std::string commandLineHelp(const std::string& program) {
            "                        T began X Y [ID] | T moved X Y [ID] | T ended X Y [ID]\n"
            "                        T back | T background | T foreground   (# comments)\n"
            "                      T in game seconds, X Y in points from the bottom left\n"
+           "  --record FILE       write the run's seed, level and options and every input with its\n"
+           "                      game time to FILE (the clock then runs in 1/60 s frames)\n"
+           "  --replay FILE       play a recorded run back, in the window or with --headless\n"
            "  --seed N            fix the random seed used at each level start\n"
            "  --data-dir DIR      where the saved state and downloads live\n"
            "  --assets DIR        where the asset files are\n"
@@ -78,14 +94,10 @@ bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error
             out.help = true;
         } else if (arg == "--size") {
             if (!needValue(i, value)) return false;
-            auto x = value.find('x');
-            double w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(value.substr(0, x), w) || !parseNumber(value.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 8192 || h > 8192) {
+            if (!parseSize(value, out.size)) {
                 error = "bad --size '" + value + "' (expected WxH, for example 540x960)";
                 return false;
             }
-            out.size = Size(float(w), float(h));
         } else if (arg == "--seconds") {
             if (!needValue(i, value)) return false;
             if (!parseNumber(value, out.seconds) || out.seconds < 0) {
@@ -102,6 +114,10 @@ bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error
             if (!needValue(i, out.dumpNodes)) return false;
         } else if (arg == "--script") {
             if (!needValue(i, out.script)) return false;
+        } else if (arg == "--record") {
+            if (!needValue(i, out.record)) return false;
+        } else if (arg == "--replay") {
+            if (!needValue(i, out.replay)) return false;
         } else if (arg == "--seed") {
             if (!needValue(i, value)) return false;
             long long s = 0;
@@ -135,7 +151,78 @@ bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error
             return false;
         }
     }
+    if (!out.replay.empty()) {
+        if (!out.script.empty()) {
+            error = "--replay plays its own input: no --script with it";
+            return false;
+        }
+        std::string text;
+        if (!FileUtils::readInputFile(out.replay, kMaxScriptBytes, text, error)) {
+            error = "the replay '" + out.replay + "' " + error;
+            return false;
+        }
+        if (!applyReplayHeader(text, out, error)) {
+            error = "replay '" + out.replay + "': " + error;
+            return false;
+        }
+    }
+    // A recording can be played back only with the seed it was made with.
+    if (!out.record.empty() && !out.hasSeed) {
+        out.hasSeed = true;
+        out.seed = static_cast<unsigned long long>(std::time(nullptr));
+    }
     return true;
+}
+
+bool applyReplayHeader(const std::string& text, RunOptions& out, std::string& error) {
+    auto fail = [&](const std::string& message) {
+        error = message;
+        return false;
+    };
+    std::istringstream lines(text);
+    std::string line;
+    bool seen = false;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string hash, key, value;
+        if (!(words >> hash >> key) || hash != "#") continue;
+        words >> value;
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        long long n = 0;
+        double d = 0;
+        if (key == "fizzlemoor") {
+            seen = value == "replay";
+        } else if (key == "seed") {
+            if (!parseInteger(value, n) || n < 0) return fail("bad seed '" + value + "'");
+            out.hasSeed = true;
+            out.seed = static_cast<unsigned long long>(n);
+        } else if (key == "level") {
+            if (!parseInteger(value, n) || n < 0 || n > 100000) return fail("bad level '" + value + "'");
+            out.level = int(n);
+        } else if (key == "size") {
+            if (!parseSize(value, out.size)) return fail("bad size '" + value + "'");
+        } else if (key == "option") {
+            if (value.empty()) return fail("an option line without a name");
+            out.extra[value] = rest;
+        } else if (key == "end") {
+            if (!parseNumber(value, d) || d < 0 || d > kMaxRunSeconds) return fail("bad end '" + value + "'");
+            if (out.seconds < 0) out.seconds = d;
+        }
+    }
+    if (!seen) return fail("no \"# fizzlemoor replay\" line: not a recording");
+    out.script = out.replay;
+    return true;
+}
+
+std::string replayHeader(const RunOptions& o) {
+    std::string h = "# fizzlemoor replay\n";
+    if (o.hasSeed) h += "# seed " + std::to_string(o.seed) + "\n";
+    if (o.level >= 0) h += "# level " + std::to_string(o.level) + "\n";
+    h += "# size " + std::to_string(int(o.size.width)) + "x" + std::to_string(int(o.size.height)) + "\n";
+    for (const auto& [key, value] : o.extra) h += "# option " + key + " " + value + "\n";
+    return h;
 }
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {

@@ -113,6 +113,50 @@ bool dumpNodes(const std::string& path) {
     return false;
 }
 
+// Writes the run's options and every input the dispatcher is given, with the game time it came at,
+// as a script a later run replays ("# end T" closes a recording that ran to its end).
+class InputRecorder {
+public:
+    // Records into path (nothing when it is empty); the clock is read at each input.
+    InputRecorder(const RunOptions& o, const double& clock) : clock_(clock) {
+        if (o.record.empty()) return;
+        file_ = std::fopen(o.record.c_str(), "w");
+        if (!file_) {
+            std::fprintf(stderr, "cannot write the recording %s\n", o.record.c_str());
+            return;
+        }
+        std::fputs(replayHeader(o).c_str(), file_);
+        std::fflush(file_);
+        Director::getInstance()->getEventDispatcher()->setInputObserver([this](const InputRecord& r) { write(r); });
+    }
+    ~InputRecorder() {
+        if (!file_) return;
+        Director::getInstance()->getEventDispatcher()->setInputObserver({});
+        std::fprintf(file_, "# end %.9f\n", clock_);
+        std::fclose(file_);
+    }
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    // False when a recording was asked for and its file could not be opened.
+    bool ok(const RunOptions& o) const { return o.record.empty() || file_; }
+
+private:
+    void write(const InputRecord& r) {
+        static const char* const kinds[] = {"began", "moved", "ended", "back"};
+        const char* kind = kinds[int(r.kind)];
+        if (r.kind == InputRecord::Kind::Back)
+            std::fprintf(file_, "%.9f back\n", clock_);
+        else
+            std::fprintf(file_, "%.9f %s %.9g %.9g %d%s\n", clock_, kind, double(r.location.x), double(r.location.y), r.id,
+                         r.kind == InputRecord::Kind::Began && r.pointer == PointerKind::Mouse ? " mouse" : "");
+        // Each line reaches the disk at once, so a run that crashes leaves its replay behind.
+        std::fflush(file_);
+    }
+
+    const double& clock_;
+    std::FILE* file_ = nullptr;
+};
+
 void finish(Application&) {
     Director* d = Director::getInstance();
     d->purge();
@@ -142,6 +186,11 @@ int runHeadless(Application& app, const RunOptions& o, const std::vector<ScriptE
     double now = 0;
     std::size_t next = 0;
     long long frame = 0;
+    InputRecorder recorder(o, now);
+    if (!recorder.ok(o)) {
+        finish(app);
+        return 1;
+    }
     while (!director->isEnded() && !stopSignal) {
         while (next < events.size() && events[next].time <= now + 1e-9) deliver(events[next++], life);
         if (now >= limit - 1e-9) break;
@@ -227,6 +276,15 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
         std::size_t next = 0;
         auto last = std::chrono::steady_clock::now();
         auto deadline = last;
+        // A run that is recorded or replayed keeps the virtual clock of the headless runs: every
+        // frame is one animation interval, so that the recording and its replay see the same frames.
+        const bool virtualClock = !o.record.empty() || !o.replay.empty();
+        long long frame = 0;
+        InputRecorder recorder(o, gameTime);
+        if (!recorder.ok(o)) {
+            director->end();
+            code = 1;
+        }
         while (!director->isEnded() && !stopSignal) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -247,16 +305,18 @@ int runWindow(Application& app, const RunOptions& o, const std::vector<ScriptEve
             last = now;
             // A long stall (a dragged window, a debugger) counts as one slow frame.
             if (dt > 0.1) dt = 0.1;
+            const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+            if (virtualClock) dt = interval;
             if (director->isAnimating()) {
                 director->mainLoop(float(dt), true);
-                gameTime += dt;
+                ++frame;
+                gameTime = virtualClock ? double(frame) * interval : gameTime + dt;
             } else {
                 director->runMainThreadQueue();
             }
             if (o.seconds >= 0 && gameTime >= o.seconds) break;
             // Rest until the next frame is due. On vsync the present has waited already; a frame that
             // did not change (and was not presented) or a renderer without vsync sleeps here.
-            const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
             deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(interval));
             const auto after = std::chrono::steady_clock::now();

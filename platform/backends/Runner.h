@@ -24,6 +24,8 @@ struct RunOptions {
     std::string screenshot;       // --screenshot FILE: last frame as PNG before quitting
     std::string dumpNodes;        // --dump-nodes FILE: the running scene's node tree as JSON at the end
     std::string script;           // --script FILE: scripted input
+    std::string record;           // --record FILE: the run's options and every input with its time
+    std::string replay;           // --replay FILE: a recorded run played back (its options and input)
     bool hasSeed = false;         // --seed N given
     unsigned long long seed = 0;  // --seed N
     std::string dataDir;          // --data-dir DIR
@@ -35,8 +37,14 @@ struct RunOptions {
     std::map<std::string, std::string> extra; // other --key value options for the game
 };
 
-// Parses the command line; false (with a message in error) on a bad option.
+// Parses the command line; false (with a message in error) on a bad option. A recorded run gets a
+// seed (the clock's when none is given); a replayed one takes the recording's options and input.
 bool parseCommandLine(int argc, char** argv, RunOptions& out, std::string& error);
+// Takes the options a recording's header holds ("# seed N", "# level N", "# size WxH",
+// "# option KEY VALUE", "# end T") and plays its lines as the script; false with a message on error.
+bool applyReplayHeader(const std::string& text, RunOptions& out, std::string& error);
+// The header of a recording of a run with these options.
+std::string replayHeader(const RunOptions& options);
 // The --help text.
 std::string commandLineHelp(const std::string& program);
 // The options of the running process (set by runApplication).

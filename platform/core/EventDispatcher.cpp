@@ -131,6 +131,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(bool touch) {
 }
 
 void EventDispatcher::touchBegan(int id, const Vec2& location, PointerKind kind) {
+    if (observer_) observer_({InputRecord::Kind::Began, id, location, kind});
     if (!enabled_) return;
     // A finger that is already down (a missed release) ends first.
     for (Touch* t : touches_)
@@ -207,9 +208,13 @@ void EventDispatcher::followUp(Phase phase, int id, const Vec2& location) {
 }
 
 void EventDispatcher::touchMoved(int id, const Vec2& location) {
+    if (observer_) observer_({InputRecord::Kind::Moved, id, location, PointerKind::Finger});
     if (enabled_) followUp(Phase::Moved, id, location);
 }
-void EventDispatcher::touchEnded(int id, const Vec2& location) { followUp(Phase::Ended, id, location); }
+void EventDispatcher::touchEnded(int id, const Vec2& location) {
+    if (observer_) observer_({InputRecord::Kind::Ended, id, location, PointerKind::Finger});
+    followUp(Phase::Ended, id, location);
+}
 void EventDispatcher::touchCancelled(int id, const Vec2& location) { followUp(Phase::Cancelled, id, location); }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
@@ -231,7 +236,10 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     compact();
 }
 
-void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
+void EventDispatcher::keyPressed(KeyCode key) {
+    if (observer_ && key == KeyCode::Back) observer_({InputRecord::Kind::Back, 0, Vec2(), PointerKind::Finger});
+    dispatchKey(key, true);
+}
 void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
 
 } // namespace platform

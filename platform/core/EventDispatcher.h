@@ -103,6 +103,15 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
+// One piece of input as the dispatcher was given it, for a recording of the run.
+struct InputRecord {
+    enum class Kind { Began, Moved, Ended, Back };
+    Kind kind = Kind::Began;
+    int id = 0;
+    Vec2 location;
+    PointerKind pointer = PointerKind::Finger;
+};
+
 // Delivers input to listeners: scene-graph listeners in front-to-back order (the node drawn last
 // first), then fixed-priority listeners.
 class EventDispatcher {
@@ -126,6 +135,8 @@ public:
     void touchCancelled(int id, const Vec2& location);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
+    // Hears every touch and back-key press before the listeners do (an empty function: nobody).
+    void setInputObserver(std::function<void(const InputRecord&)> observer) { observer_ = std::move(observer); }
     // Fingers currently down.
     std::size_t getActiveTouchCount() const { return touches_.size(); }
     // Forgets the fingers that are down without telling any listener (for a full teardown).
@@ -146,6 +157,7 @@ private:
     std::vector<Touch*> touches_;
     bool enabled_ = true;
     int dispatching_ = 0;
+    std::function<void(const InputRecord&)> observer_;
 };
 
 } // namespace platform

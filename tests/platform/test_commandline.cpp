@@ -159,3 +159,50 @@ TEST(Script, NulBytesAndEndlessTimesAreRefused) {
     std::string error;
     EXPECT_TRUE(parseScript("86400 back\n", ev, error)) << error;
 }
+
+TEST(Replay, TheHeaderOfARecordingGivesBackItsOptions) {
+    RunOptions recorded;
+    recorded.hasSeed = true;
+    recorded.seed = 987654321012ULL;
+    recorded.level = 41;
+    recorded.size = Size(600, 800);
+    recorded.extra["board"] = "boards/a b.txt";
+    RunOptions replayed;
+    replayed.replay = "run.replay";
+    std::string error;
+    ASSERT_TRUE(applyReplayHeader(replayHeader(recorded) + "1.5 began 10 20 0\n# end 7.25\n", replayed, error)) << error;
+    EXPECT_TRUE(replayed.hasSeed);
+    EXPECT_EQ(replayed.seed, recorded.seed);
+    EXPECT_EQ(replayed.level, 41);
+    EXPECT_EQ(replayed.size.width, 600.f);
+    EXPECT_EQ(replayed.size.height, 800.f);
+    EXPECT_EQ(replayed.extra["board"], "boards/a b.txt");
+    EXPECT_DOUBLE_EQ(replayed.seconds, 7.25);
+    EXPECT_EQ(replayed.script, "run.replay");
+}
+
+TEST(Replay, BadHeadersAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"1.0 began 1 2\n", "not a recording"},
+        {"# fizzlemoor replay\n# seed x\n", "bad seed"},
+        {"# fizzlemoor replay\n# level -1\n", "bad level"},
+        {"# fizzlemoor replay\n# size 5x5\n", "bad size"},
+        {"# fizzlemoor replay\n# end 1e9\n", "bad end"},
+        {"# fizzlemoor replay\n# option\n", "without a name"},
+    };
+    for (const auto& [text, message] : bad) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(applyReplayHeader(text, o, error)) << text;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(Replay, ARecordedRunAlwaysHasASeed) {
+    const char* argv[] = {"fizzlemoor", "--record", "x.replay"};
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(3, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.record, "x.replay");
+}
