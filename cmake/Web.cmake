@@ -60,7 +60,7 @@ function(fizz_web_tests)
   foreach(name platform render pieces fx)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
     add_executable(test_${name} ${test_sources})
-    target_link_libraries(test_${name} PRIVATE fizz_game gtest gtest_main)
+    target_link_libraries(test_${name} PRIVATE fizz_harness gtest gtest_main)
     # Node's own file system stands in for the browser's, so the native assets are read in place.
     # Synchronous start: the asynchronous one would fetch() the .wasm by its path under a recent node.
     target_link_options(test_${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
@@ -94,7 +94,7 @@ function(fizz_web_benchmarks)
   add_executable(fizz_bench ${sources})
   set_target_properties(fizz_bench PROPERTIES SUFFIX .html)
   target_include_directories(fizz_bench SYSTEM PRIVATE ${FIZZ_WEB_BENCHMARK}/include)
-  target_link_libraries(fizz_bench PRIVATE fizz_game ${FIZZ_WEB_BENCHMARK}/lib/libbenchmark.a)
+  target_link_libraries(fizz_bench PRIVATE fizz_harness ${FIZZ_WEB_BENCHMARK}/lib/libbenchmark.a)
   target_compile_definitions(fizz_bench PRIVATE FIZZ_TEST_ASSETS_DIR="${FIZZ_WEB_ASSETS}")
   target_link_options(fizz_bench PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0 -sEXIT_RUNTIME=1
     "--shell-file=${FIZZ_WEB_DIR}/bench_shell.html" "--preload-file=${FIZZ_WEB_ASSETS}@${FIZZ_WEB_ASSETS}")

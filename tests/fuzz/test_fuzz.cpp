@@ -34,11 +34,18 @@ std::string errorKind(const std::string& error) {
     return kind;
 }
 
-// Fails the test with the inputs that broke a promise, escaped so they can be pasted back.
+// Fails the test with the inputs that broke a promise, escaped so they can be pasted back, and
+// writes each to a file of its own so the fault can be reproduced from it (a script input is a
+// script the game binary plays with --script).
 void expectNoFailures(const fuzz::Report& report, const char* target) {
     std::printf("%s: %lld inputs, %zu kept as seeds\n", target, report.runs, report.kept);
     EXPECT_GT(report.runs, 100) << target;
+    int index = 0;
     for (const auto& [input, broken] : report.failures) {
+        const fs::path file = fs::path(FIZZ_BINARY_DIR) / "fuzz-failures" / (std::string(target) + "-" + std::to_string(++index) + ".txt");
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream(file, std::ios::binary) << input;
         std::string shown;
         for (unsigned char c : input) {
             if (c >= 0x20 && c < 0x7f && c != '\\') {
@@ -49,7 +56,7 @@ void expectNoFailures(const fuzz::Report& report, const char* target) {
                 shown += buf;
             }
         }
-        ADD_FAILURE() << target << ": " << broken << "\ninput: \"" << shown << "\"";
+        ADD_FAILURE() << target << ": " << broken << "\ninput: \"" << shown << "\" (written to " << file.string() << ")";
     }
 }
 

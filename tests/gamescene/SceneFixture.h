@@ -9,7 +9,7 @@
 #include "app/GameManager.h"
 #include "board/LevelsRepository.h"
 #include "bridges/SoundManager.h"
-#include "platform/backends/NullRenderer.h"
+#include "harness/LevelHarness.h"
 #include "platform/core/Director.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -18,26 +18,16 @@
 #include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
 
-// A running scene on the virtual clock with the game's assets in strict mode and silent audio.
+// A running scene on the harness's virtual clock with the game's assets in strict mode and silent audio.
 struct SceneTest : ::testing::Test {
+    harness::LevelHarness h{FIZZ_TEST_ASSETS_DIR};
     platform::Scene* scene = nullptr;
-    platform::NullRenderer renderer;
+    platform::NullRenderer& renderer = h.nullRenderer();
     RecordingAudioEngine* audio = nullptr;
 
     void SetUp() override {
-        using namespace platform;
-        AudioEngine::useSilentEngine();
-        SoundManager::getInstance()->removeFromParentAndCleanup(false);
-        Director::getInstance()->purge();
-        Director::getInstance()->setRenderer(&renderer);
-        Director::getInstance()->setVisibleSize(Size(540, 960));
-        FileUtils::getInstance()->setAssetsPath(FIZZ_TEST_ASSETS_DIR);
-        FileUtils::getInstance()->setStrict(true);
-        FileUtils::getInstance()->clearMissing();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(1.f / 60, false);
+        scene = h.scene();
+        h.frame(1.f / 60);
     }
     void TearDown() override {
         using namespace platform;
@@ -48,10 +38,6 @@ struct SceneTest : ::testing::Test {
             AudioEngine::resetInstance();
             audio = nullptr;
         }
-        Director::getInstance()->purge();
-        Director::getInstance()->setRenderer(nullptr);
-        FileUtils::getInstance()->clearMissing();
-        FileUtils::getInstance()->setStrict(false);
     }
     // Installs a recording audio engine with the effects preloaded and the sound manager in the scene.
     RecordingAudioEngine* recordAudio() {

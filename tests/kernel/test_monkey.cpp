@@ -4,6 +4,8 @@
 #include "KernelFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "scene/BubbleLock.h"
@@ -203,7 +205,7 @@ struct Monkey : KernelTest {
         }
         case 7: // a bought special placed on a random cell
             if (!kernel->isActionInProcess()) {
-                kernel->onUserAsksAddingSpecialBubble(2 + pick(5));
+                h.buySpecial(2 + pick(5));
                 const Vec2 p = randomCellPoint();
                 touchBegan(p);
                 touchEnded(p);
@@ -220,25 +222,69 @@ struct Monkey : KernelTest {
             startLevel(level);
             bool bought = false;
             int score = 0;
+            const bool failedBefore = HasFailure();
             checkBoard(score);
             for (int i = 0; i < actionsPerLevel; ++i) {
                 if (kernel->isGameOver()) {
                     // On the first levels the scene gives up at once; elsewhere the window offers moves.
                     if (kernel->isWon() || bought || game->isLevelEnded()) break;
-                    game->addExtraMoves(5); // once per level the player buys moves
+                    h.addExtraMoves(5); // once per level the player buys moves
                     bought = true;
                     ASSERT_TRUE(settle());
                     if (kernel->isGameOver()) break;
                 }
                 score = kernel->currentScore();
                 act();
-                ASSERT_TRUE(settle()) << "the board did not settle after action " << actions;
-                checkBoard(score);
-                if (HasFatalFailure()) return;
+                const bool settled = settle();
+                if (settled) checkBoard(score);
+                if (!settled || (!failedBefore && HasFailure())) {
+                    // The level's replay ends where the fault showed: play it with FIZZ_REPLAY=FILE.
+                    const std::string file = std::string(FIZZ_BINARY_DIR) + "/monkey-level-" + std::to_string(level) + ".replay";
+                    ADD_FAILURE() << (settled ? "" : "the board did not settle after action " + std::to_string(actions) + "; ")
+                                  << "replay written to " << file << (h.replay().write(file) ? "" : " (could not be written)");
+                    break;
+                }
             }
         }
     }
 };
+
+TEST_F(Monkey, ALevelsReplayPlaysItAgainToTheSameBoard) {
+    // Two monkey levels with bought moves and specials, then their replays on a fresh start.
+    for (int level : {9, 46}) {
+        SCOPED_TRACE(level);
+        run({level}, 8);
+        ASSERT_FALSE(HasFailure());
+        const std::string played = describe(kernel);
+        std::string error;
+        harness::Replay replay;
+        ASSERT_TRUE(harness::Replay::parse(h.replay().text(), replay, error)) << error;
+        EXPECT_EQ(replay.text(), h.replay().text());
+        EXPECT_EQ(replay.level, level);
+        game->removeFromParent();
+        h.play(replay);
+        game = h.game();
+        EXPECT_EQ(describe(kernel), played);
+        EXPECT_GT(h.replay().steps.size(), 20u) << "the level was played";
+    }
+}
+
+// A replay a failing run wrote, given as FIZZ_REPLAY=FILE, plays to the board it failed on and is
+// checked again (skipped without it).
+TEST_F(Monkey, TheReplayGivenInTheEnvironmentKeepsTheBoardWhole) {
+    const char* file = std::getenv("FIZZ_REPLAY");
+    if (!file) GTEST_SKIP() << "no FIZZ_REPLAY file";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    harness::Replay replay;
+    std::string error;
+    ASSERT_TRUE(harness::Replay::parse(text, replay, error)) << file << ": " << error;
+    h.play(replay);
+    kernel = h.kernel();
+    game = h.game();
+    ASSERT_TRUE(settle());
+    checkBoard(0);
+}
 
 TEST_F(Monkey, RandomTouchesOverManyLevelsKeepTheBoardWhole) {
     run({0, 5, 9, 12, 17, 22, 26, 29, 33, 38, 41, 46, 53, 58, 61, 66, 70, 72, 74, 100}, 6);

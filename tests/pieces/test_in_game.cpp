@@ -4,15 +4,10 @@
 
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "board/GameKernel.h"
-#include "bridges/SoundManager.h"
-#include "platform/backends/NullRenderer.h"
+#include "harness/LevelHarness.h"
 #include "platform/core/Director.h"
-#include "platform/core/Scene.h"
 #include "platform/nodes/ParticleSystem.h"
-#include "platform/nodes/SpriteFrame.h"
-#include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
 #include "scene/BubbleObject.h"
 #include "scene/Dashboard.h"
@@ -23,48 +18,23 @@ using namespace platform;
 namespace {
 
 struct InGameTest : ::testing::Test {
-    static constexpr float kFrame = 1.f / 60.f;
-    NullRenderer renderer;
-    Scene* scene = nullptr;
+    static constexpr float kFrame = harness::LevelHarness::kFrame;
+    harness::LevelHarness h{FIZZ_TEST_ASSETS_DIR};
     GameScene* game = nullptr;
     GameKernel* kernel = nullptr;
 
     void SetUp() override {
-        AudioEngine::useSilentEngine();
-        SoundManager::getInstance()->removeFromParentAndCleanup(false);
-        Director::getInstance()->purge();
-        Director::getInstance()->setRenderer(&renderer);
-        Director::getInstance()->setVisibleSize(Size(540, 960));
-        FileUtils::getInstance()->setAssetsPath(FIZZ_TEST_ASSETS_DIR);
-        FileUtils::getInstance()->setStrict(true);
-        FileUtils::getInstance()->clearMissing();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/GameSceneObjects.plist");
-        GameKernel::setSeed(5);
-        GameKernel::setBoardOverride(nullptr);
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        GameManager::getInstance()->setActiveLevel(6);
-        kernel = GameKernel::getInstance();
-        kernel->removeFromParentAndCleanup(true);
-        game = GameScene::create();
+        h.start(6, 5);
+        game = h.game();
+        kernel = h.kernel();
         ASSERT_NE(game, nullptr);
-        scene->addChild(game, 10);
         for (int i = 0; i < 60 * 30 && !kernel->isReadyForInput(); ++i) advance(kFrame);
         ASSERT_TRUE(kernel->isReadyForInput());
     }
     void TearDown() override {
         for (const std::string& m : FileUtils::getInstance()->getMissing()) ADD_FAILURE() << "missing asset " << m;
-        GameKernel::setSeed(std::nullopt);
-        SoundManager::getInstance()->removeFromParentAndCleanup(false);
-        Director::getInstance()->purge();
-        Director::getInstance()->setRenderer(nullptr);
-        FileUtils::getInstance()->clearMissing();
-        FileUtils::getInstance()->setStrict(false);
     }
-    static void advance(float seconds) {
-        const int n = int(std::ceil(seconds / kFrame - 1e-4f));
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame, false);
-    }
+    void advance(float seconds) { h.advance(seconds); }
     // Bursts on the game scene.
     int bursts() const {
         int n = 0;

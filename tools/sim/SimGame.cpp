@@ -7,17 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/GameManager.h"
 #include "board/CellCodes.h"
 #include "board/LevelsRepository.h"
-#include "bridges/SoundManager.h"
-#include "platform/backends/NullRenderer.h"
-#include "platform/core/Director.h"
-#include "platform/core/EventDispatcher.h"
-#include "platform/core/Scene.h"
-#include "platform/services/AudioEngine.h"
 #include "platform/services/FileUtils.h"
-#include "scene/GameNotes.h"
 #include "scene/GameScene.h"
 #include "tools/sim/SimUtil.h"
 
@@ -27,11 +19,6 @@ namespace {
 
 // Rows and columns a move may name before it is plainly not a cell of any board.
 constexpr long long kMaxMoveCoordinate = 1000;
-
-platform::NullRenderer& nullRenderer() {
-    static platform::NullRenderer renderer;
-    return renderer;
-}
 
 // Virtual seconds a move (or the start) may take to settle before the tool gives up on it.
 constexpr float kSettleLimit = 600.f;
@@ -49,22 +36,20 @@ void appendList(std::string& out, const std::vector<int>& list) {
 
 Session::Session(bool scene) : withScene_(scene) {
     if (!scene) return;
-    platform::AudioEngine::useSilentEngine();
-    platform::Director::getInstance()->setRenderer(&nullRenderer());
-    // A game without its pictures plays differently (a pearl with no piece never falls): refuse to run.
-    platform::FileUtils::getInstance()->setStrict(true);
+    // A game without its pictures plays differently (a pearl with no piece never falls): the
+    // harness reads them strictly, and a missing one stops the tool.
+    harness_ = std::make_unique<harness::LevelHarness>();
+    harness_->afterFrame = [this] {
+        if (movesLeftAtGoals_ < 0 && (kernel_->isBonusPhase() || kernel_->isWon()))
+            movesLeftAtGoals_ = kernel_->getNumberOfAllowedTouchesLeft();
+    };
 }
 
-Session::~Session() {
-    if (!withScene_) return;
-    SoundManager::getInstance()->removeFromParentAndCleanup(false);
-    platform::Director::getInstance()->purge();
-}
+Session::~Session() = default;
 
 void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* board) {
     using namespace platform;
     movesLeftAtGoals_ = -1;
-    frames_ = 0;
     if (!withScene_) {
         // The level start as the kernel makes it: the seed, the catalogue's board, the first fill.
         Random::game().seed(seed);
@@ -72,29 +57,10 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
         rules_.settleStart();
         return;
     }
-    SoundManager::getInstance()->removeFromParentAndCleanup(false);
-    Director::getInstance()->purge();
-    GameKernel::setSeed(seed);
-    GameKernel::setBoardOverride(board);
-    GameManager::getInstance()->setActiveLevel(level);
-
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
+    harness_->newScene();
     kernel_ = GameKernel::getInstance();
-    kernel_->removeFromParentAndCleanup(true);
-    game_ = GameScene::create();
-    scene_->addChild(game_, 10);
-    if (GameNotes* notes = GameNotes::create()) scene_->addChild(notes, 11);
-    directTouches_ = false;
-    movesLeftAtGoals_ = -1;
-    frames_ = 0;
-    if (!game_->getChildByTag(GameScene::kKernelTag)) {
-        // A scene that does not host the kernel itself: start the level the way it would.
-        game_->addChild(kernel_, 0, GameScene::kKernelTag);
-        kernel_->setActiveScene(game_);
-        kernel_->initGameKernel();
-        directTouches_ = true;
-    }
+    harness_->start(level, seed, board, true);
+    game_ = harness_->game();
     const auto& missing = platform::FileUtils::getInstance()->getMissing();
     if (!missing.empty()) {
         std::fprintf(stderr, "fizzlemoor-sim: missing asset \"%s\" in %s (build the fizz_assets target)\n",
@@ -104,57 +70,26 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
     settle();
 }
 
-void Session::frame() {
-    platform::Director::getInstance()->mainLoop(step, false);
-    ++frames_;
-    if (movesLeftAtGoals_ < 0 && (kernel_->isBonusPhase() || kernel_->isWon()))
-        movesLeftAtGoals_ = kernel_->getNumberOfAllowedTouchesLeft();
-}
-
 bool Session::settle() {
     if (!withScene_) return true;
-    frame();
-    for (float t = 0; t < kSettleLimit; t += step) {
-        if (kernel_->isReadyForInput() || kernel_->isGameOver()) return true;
-        frame();
-    }
-    return false;
-}
-
-void Session::touch(int phase, const platform::Vec2& p) {
-    if (directTouches_) {
-        if (game_->isLevelEnded()) return;
-        if (phase == 0) kernel_->ProcessTouchBegin(p);
-        if (phase == 1) kernel_->ProcessTouchMoved(p);
-        if (phase == 2) kernel_->ProcessTouchEnded(p);
-        return;
-    }
-    platform::EventDispatcher* e = platform::Director::getInstance()->getEventDispatcher();
-    if (phase == 0) e->touchBegan(0, p);
-    if (phase == 1) e->touchMoved(0, p);
-    if (phase == 2) e->touchEnded(0, p);
+    harness_->step = step;
+    return harness_->settle(kSettleLimit);
 }
 
 bool Session::swipe(int row, int column, int direction) {
     if (!withScene_) return rules_.playMove(row, column, ::Direction(direction));
     const platform::Vec2 start = kernel_->getPositionForCell(row, column);
-    const float t = GameKernel::getTileWidth();
-    platform::Vec2 by;
-    switch (direction) {
-    case GameKernel::kUp: by = {0, t}; break;
-    case GameKernel::kDown: by = {0, -t}; break;
-    case GameKernel::kLeft: by = {-t, 0}; break;
-    case GameKernel::kRight: by = {t, 0}; break;
-    default: break;
-    }
-    touch(0, start);
-    frame();
-    touch(1, start + by * 0.5f);
-    frame();
-    touch(1, start + by);
-    frame();
+    const platform::Vec2 by = harness::LevelHarness::offset(direction, 1.f);
+    harness::LevelHarness& h = *harness_;
+    h.step = step;
+    h.touchBegan(start);
+    h.frame(step);
+    h.touchMoved(start + by * 0.5f);
+    h.frame(step);
+    h.touchMoved(start + by);
+    h.frame(step);
     const int movesBefore = kernel_->getNumberOfAllowedTouchesLeft();
-    touch(2, start + by);
+    h.touchEnded(start + by);
     const bool started = kernel_->isActionInProcess();
     settle();
     return started || kernel_->getNumberOfAllowedTouchesLeft() != movesBefore;
@@ -211,7 +146,7 @@ void Session::traceMove(int game, int move, int row, int column, int direction, 
     if (!traceOut) return;
     std::string line = snapshot(move, made ? rules().moveScore() : 0);
     // Frames exist only on the scene's clock.
-    const std::string frames = withScene_ ? ",\"frames\":" + std::to_string(frames_) : std::string();
+    const std::string frames = withScene_ ? ",\"frames\":" + std::to_string(Session::frames()) : std::string();
     line.insert(1, "\"game\":" + std::to_string(game) + ",\"touch\":[" + std::to_string(row) + "," +
                        std::to_string(column) + "," + std::to_string(direction) + "]" + frames + ",");
     std::fprintf(traceOut, "%s\n", line.c_str());

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/GameKernel.h"
+#include "harness/LevelHarness.h"
 
 class GameScene;
 
@@ -70,7 +72,7 @@ public:
     // True while the board waits for the next move.
     bool readyForInput() const { return withScene_ ? kernel_->isReadyForInput() : rules_.isWaitingForMove(); }
     // Frames the clock has advanced since the level start (0 without the scene).
-    long long frames() const { return frames_; }
+    long long frames() const { return harness_ ? harness_->frames() : 0; }
     // Writes one trace line for a move the bot made (game index, the move, frames so far, the board).
     void traceMove(int game, int move, int row, int column, int direction, bool made) const;
 
@@ -83,18 +85,13 @@ public:
     float step = 1.f / 60.f;
 
 private:
-    void touch(int phase, const platform::Vec2& p);
-    // Advances one frame and notes the moves left the first time the goals are met.
-    void frame();
-
     bool withScene_ = false;
     RulesEngine rules_;
-    platform::Scene* scene_ = nullptr;
+    // The level on the virtual clock, with the scene only.
+    std::unique_ptr<harness::LevelHarness> harness_;
     GameScene* game_ = nullptr;
     GameKernel* kernel_ = nullptr;
-    bool directTouches_ = false;
     int movesLeftAtGoals_ = -1;
-    long long frames_ = 0;
 };
 
 // Parses a move list "R C D;R C D"; false with a message on a malformed entry.
