@@ -61,8 +61,13 @@ void LayerUserSpecialCellTutorial::CoverRegion(const Rect& region) { tutorial::c
 
 void LayerUserSpecialCellTutorial::ShowTheFirstStep(float) {
     const LayerSpecialButtons* shop = LayerSpecialButtons::pInstance;
-    const Vec2 p = shop ? convertToNodeSpace(shop->GetLocationOfTutorialBubble()) : Vec2();
-    if (!shop) log::print("__ The special bubble lesson finds no shop");
+    if (!shop) {
+        // Without a shop there is nothing to tap: the lesson goes rather than hold every touch for good.
+        log::print("__ The special bubble lesson finds no shop");
+        RetractTheSeconeStep();
+        return;
+    }
+    const Vec2 p = convertToNodeSpace(shop->GetLocationOfTutorialBubble());
     setRegions(p);
     CoverRegion(shownRegion);
 

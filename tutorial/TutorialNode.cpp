@@ -25,10 +25,7 @@ using tutorial::LessonKind;
 
 namespace {
 
-const char* const kDarkPicture = "AuxiliarySprites/BlackRegion.png";
-
-// Seconds the darkening takes to come up, and a first step's visuals to go.
-constexpr float kDarkenSeconds = 0.2f;
+// Seconds a first step's visuals take to go.
 constexpr float kStepFadeSeconds = 0.2f;
 // Seconds before a speech box drops in.
 constexpr float kDialogDelay = 0.5f;
@@ -234,17 +231,7 @@ void TutorialNode::RetractTheTutorial() {
     runAction(Sequence::create(FadeOut::create(kRetractSeconds), RemoveSelf::create()));
 }
 
-void TutorialNode::addDarkSprite(const Rect& area, int tag) {
-    if (area.size.width <= 0 || area.size.height <= 0) return;
-    Sprite* dark = Sprite::create(kDarkPicture);
-    if (!dark) return;
-    const Size cs = dark->getContentSize();
-    if (cs.width > 0 && cs.height > 0) dark->setScale(area.size.width / cs.width, area.size.height / cs.height);
-    dark->setPosition(area.getMidX(), area.getMidY());
-    dark->setOpacity(2);
-    dark->runAction(FadeTo::create(kDarkenSeconds, kDarkOpacity));
-    addChild(dark, 0, tag);
-}
+void TutorialNode::addDarkSprite(const Rect& area, int tag) { tutorial::addDarkSprite(this, area, 0, tag); }
 
 void TutorialNode::DimDownGameScene() {
     const Size vs = visibleSize();
@@ -253,12 +240,8 @@ void TutorialNode::DimDownGameScene() {
 }
 
 void TutorialNode::CoverRegion(const Rect& r) {
-    const Size vs = visibleSize();
     uncovered_ = r;
-    addDarkSprite(Rect(r.getMinX(), r.getMaxY(), r.size.width, vs.height - r.getMaxY()), -1);
-    addDarkSprite(Rect(r.getMinX(), 0, r.size.width, r.getMinY()), -1);
-    addDarkSprite(Rect(0, 0, r.getMinX(), vs.height), -1);
-    addDarkSprite(Rect(r.getMaxX(), 0, vs.width - r.getMaxX(), vs.height), -1);
+    tutorial::coverRegion(this, r, 0);
 }
 
 void TutorialNode::HighlightBubbles() {
@@ -289,21 +272,7 @@ void TutorialNode::SwipeFinger(const Vec2& from, const Vec2& to) {
 }
 
 void TutorialNode::ShowArrow(const Vec2& at, float rotation, const Vec2& bob, float wait) {
-    tutorial::loadSheets();
-    Sprite* arrow = Sprite::createWithSpriteFrameName("Arrow.png");
-    if (!arrow) return;
-    const Size vs = visibleSize();
-    const Size cs = arrow->getContentSize();
-    if (cs.width > 0 && cs.height > 0) arrow->setScale(0.15f * vs.width / cs.width, 0.08f * vs.height / cs.height);
-    arrow->setPosition(at);
-    arrow->setRotation(rotation);
-    arrow->setOpacity(0);
-    addChild(arrow, 1);
-    arrow->runAction(Sequence::create(
-        DelayTime::create(wait), FadeTo::create(0.8f, 200),
-        Repeat::create(Sequence::create(EaseSineInOut::create(MoveBy::create(0.8f, bob)),
-                                        EaseSineInOut::create(MoveBy::create(0.8f, bob * -1.f))),
-                       50)));
+    tutorial::addArrow(this, at, rotation, bob, 1, wait);
 }
 
 Vec2 TutorialNode::cellCentre(int key) { return GameKernel::getInstance()->getPositionForCell(key / 100, key % 100); }

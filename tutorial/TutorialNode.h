@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "tutorial/TutorialLessons.h"
+#include "tutorial/TutorialPieces.h"
 
 class TutorialInfoDialogBox;
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kDimmerTag = 25;
     static constexpr int kDemonstrationTag = 23;
     // Opacity the darkening fades to.
-    static constexpr uint8_t kDarkOpacity = 180;
+    static constexpr uint8_t kDarkOpacity = tutorial::kDarkOpacity;
     // Seconds of the fade that removes a finished lesson.
     static constexpr float kRetractSeconds = 0.75f;
 

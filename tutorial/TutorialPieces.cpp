@@ -28,8 +28,9 @@ ActionInterval* fingerFrames(Sprite* finger, const char* first, const char* seco
                             DelayTime::create(kFingerFrameSeconds));
 }
 
-// A black sprite over an area of the screen, fading in to the lessons' darkness.
-void addDarkSprite(Node* parent, const Rect& area, int z) {
+} // namespace
+
+void addDarkSprite(Node* parent, const Rect& area, int z, int tag) {
     if (area.size.width <= 0 || area.size.height <= 0) return;
     Sprite* dark = Sprite::create("AuxiliarySprites/BlackRegion.png");
     if (!dark) return;
@@ -38,10 +39,8 @@ void addDarkSprite(Node* parent, const Rect& area, int z) {
     dark->setPosition(area.getMidX(), area.getMidY());
     dark->setOpacity(2);
     dark->runAction(FadeTo::create(kDarkenSeconds, kDarkOpacity));
-    parent->addChild(dark, z);
+    parent->addChild(dark, z, tag);
 }
-
-} // namespace
 
 void coverRegion(Node* parent, const Rect& r, int z) {
     const Size vs = Director::getInstance()->getVisibleSize();

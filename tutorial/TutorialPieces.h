@@ -32,6 +32,9 @@ platform::Scale9Sprite* createPanel(const platform::Size& size);
 constexpr int kDarkOpacity = 180;
 constexpr float kDarkenSeconds = 0.2f;
 
+// A black sprite over an area of the screen, added to parent at depth z with a tag, fading in from
+// almost clear to the lessons' darkness (nothing for an empty area).
+void addDarkSprite(platform::Node* parent, const platform::Rect& area, int z, int tag = -1);
 // Darkens everything outside the rectangle (screen coordinates) with four black sprites added to
 // parent at depth z, each fading in from almost clear.
 void coverRegion(platform::Node* parent, const platform::Rect& region, int z);

@@ -205,3 +205,23 @@ TEST_F(DialogBoxTest, SpecialBubblePictureFillsMostOfTheWidth) {
 }
 
 } // namespace
+
+#include "platform/core/EventDispatcher.h"
+#include "tutorial/LayerUserSpecialCellTutorial.h"
+
+namespace {
+
+// Outside a game screen there is no shop to point at: the shop lesson goes instead of taking every
+// touch for good.
+TEST_F(TutorialTest, ShopLessonWithoutAShopGoesAway) {
+    auto* lesson = keep(LayerUserSpecialCellTutorial::create());
+    scene->addChild(lesson, LayerUserSpecialCellTutorial::kZOrder);
+    ASSERT_NE(lesson->getListener(), nullptr);
+    advance(0.45f);
+    EXPECT_EQ(lesson->getListener(), nullptr);
+    EXPECT_EQ(lesson->getStep(), LayerUserSpecialCellTutorial::kNoStep);
+    advance(0.3f);
+    EXPECT_EQ(lesson->getParent(), nullptr);
+}
+
+} // namespace
