@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "app/Player.h"
 #include "board/GameKernel.h"
+#include "board/SpecialShop.h"
 #include "bridges/SoundManager.h"
 #include "platform/core/Actions.h"
 #include "platform/core/Director.h"
@@ -55,16 +56,7 @@ LayerSpecialButtons::~LayerSpecialButtons() {
     }
 }
 
-int LayerSpecialButtons::priceOf(int tag) {
-    switch (tag) {
-    case kHorizontal:
-    case kVertical: return 120;
-    case kCross:
-    case kColorKiller: return 180;
-    case kAreaBlast: return 60;
-    default: return 0;
-    }
-}
+int LayerSpecialButtons::priceOf(int tag) { return specialshop::priceOf(specialKindOf(tag)); }
 
 int LayerSpecialButtons::specialKindOf(int tag) { return tag >= kHorizontal && tag <= kColorKiller ? tag + 1 : 0; }
 

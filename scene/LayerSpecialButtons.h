@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "board/SpecialShop.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -25,8 +26,8 @@ public:
     // Button tags, left to right on the holder: area blast, the two lines, cross, colour killer.
     enum Tag { kHorizontal = 1, kVertical = 2, kCross = 3, kAreaBlast = 4, kColorKiller = 5 };
     // First level index on which the shop shows (free there), and the first that charges.
-    static constexpr int kFreeLevel = 7;
-    static constexpr int kFirstChargedLevel = 8;
+    static constexpr int kFreeLevel = specialshop::kFreeLevel;
+    static constexpr int kFirstChargedLevel = specialshop::kFirstChargedLevel;
 
     // The latest shop built (null once it is gone).
     static LayerSpecialButtons* pInstance;

@@ -214,3 +214,45 @@ TEST(SimBot, PlayOutsWinTheHardLevelMoreOften) {
 }
 
 } // namespace
+
+// The bots never buy special bubbles unless --buy-specials gives them coins for the shop.
+TEST(SimBot, BotsBuySpecialsOnlyWhenAskedAndWhenTheCoinsCoverThem) {
+    const std::string plain = sim("bot --level 9 --games 6 --seed 5").out;
+    EXPECT_EQ(field(plain, "specialsBought"), "");
+    struct Case {
+        std::string args;
+        int fewest, most;
+    };
+    const Case cases[] = {
+        {"--level 9 --buy-specials 59", 0, 0},     // less than the cheapest special
+        {"--level 9 --buy-specials 180", 1, 6},    // one colour killer at most per game
+        {"--level 9 --buy-specials 500", 7, 18},   // 180 + 180 + 120 per game that reaches its end
+        {"--level 6 --buy-specials 1000", 0, 0},   // no shop before its level
+        {"--level 7 --buy-specials 0", 6, 6},      // one free colour killer a game on the shop's level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        SimRun r = sim("bot --games 6 --seed 5 " + c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bought = field(r.out, "specialsBought");
+        ASSERT_NE(bought, "");
+        EXPECT_GE(std::stoi(bought), c.fewest);
+        EXPECT_LE(std::stoi(bought), c.most);
+        if (c.most == 0 && c.args.find("--level 9") != std::string::npos) {
+            EXPECT_EQ(field(r.out, "meanScore"), field(plain, "meanScore")); // the same games as without a shop
+        }
+    }
+    // Forked jobs and the game scene play the same games and buy the same specials.
+    const SimRun one = sim("bot --level 9 --games 4 --seed 5 --buy-specials 500");
+    const SimRun jobs = sim("bot --level 9 --games 4 --seed 5 --buy-specials 500 --jobs 2");
+    const SimRun scene = sim("bot --level 9 --games 2 --seed 5 --buy-specials 500 --scene");
+    const SimRun two = sim("bot --level 9 --games 2 --seed 5 --buy-specials 500");
+    for (const char* f : {"specialsBought", "meanScore", "winRate"}) {
+        EXPECT_EQ(field(one.out, f), field(jobs.out, f)) << f;
+        EXPECT_EQ(field(scene.out, f), field(two.out, f)) << f;
+    }
+    SimRun bad = sim("bot --level 9 --games 1 --buy-specials -5");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--buy-specials"), std::string::npos) << bad.err;
+    EXPECT_EQ(sim("play --level 9 --buy-specials 100").status, 2);
+}

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "board/CellCodes.h"
+#include "board/SpecialShop.h"
 #include "board/LevelsRepository.h"
 #include "platform/services/FileUtils.h"
 #include "scene/GameScene.h"
@@ -19,6 +20,9 @@ namespace {
 
 // Rows and columns a move may name before it is plainly not a cell of any board.
 constexpr long long kMaxMoveCoordinate = 1000;
+
+// The bots buy special bubbles only when this many moves or fewer are left.
+constexpr int kBuyWithMovesLeft = 5;
 
 // Virtual seconds a move (or the start) may take to settle before the tool gives up on it.
 constexpr float kSettleLimit = 600.f;
@@ -50,6 +54,10 @@ Session::~Session() = default;
 void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* board) {
     using namespace platform;
     movesLeftAtGoals_ = -1;
+    level_ = level;
+    purse_ = specialCoins;
+    specialsBought_ = 0;
+    freeSpecialTaken_ = false;
     if (!withScene_) {
         // The level start as the kernel makes it: the seed, the catalogue's board, the first fill.
         Random::game().seed(seed);
@@ -95,6 +103,52 @@ bool Session::swipe(int row, int column, int direction) {
     return started || kernel_->getNumberOfAllowedTouchesLeft() != movesBefore;
 }
 
+bool Session::buySpecialBefore(int row, int column) {
+    if (specialCoins < 0 || level_ < specialshop::kFreeLevel || !readyForInput()) return false;
+    // Like a player who buys to rescue a level: only towards its end.
+    if (rules().movesLeft() > kBuyWithMovesLeft) return false;
+    int type = 0;
+    if (level_ == specialshop::kFreeLevel) {
+        if (!freeSpecialTaken_) type = cell::kColorKiller;
+    } else {
+        for (int t : {cell::kColorKiller, cell::kHorizontalLine, cell::kAreaBlast})
+            if (purse_ >= specialshop::priceOf(t)) {
+                type = t;
+                break;
+            }
+    }
+    if (!type || !placeSpecial(type, row, column)) return false;
+    if (level_ == specialshop::kFreeLevel)
+        freeSpecialTaken_ = true;
+    else
+        purse_ -= specialshop::priceOf(type);
+    ++specialsBought_;
+    return true;
+}
+
+bool Session::placeSpecial(int type, int row, int column) {
+    if (!withScene_) {
+        rules_.requestSpecial(type);
+        if (rules_.placeSpecialAndSettle(row, column)) return true;
+        rules_.cancelSpecialRequest();
+        return false;
+    }
+    // The kernel reports the placement the way it reports it to the shop.
+    bool placed = false;
+    GameKernel::setShopHooks({{}, [&placed] { placed = true; }});
+    kernel_->onUserAsksAddingSpecialBubble(type);
+    const platform::Vec2 p = kernel_->getPositionForCell(row, column);
+    harness::LevelHarness& h = *harness_;
+    h.step = step;
+    h.touchBegan(p);
+    h.frame(step);
+    h.touchEnded(p);
+    GameKernel::setShopHooks({});
+    if (kernel_->isUserSpecialRequested()) kernel_->cancelUserSpecialBubbleRequest();
+    settle();
+    return placed;
+}
+
 GameOutcome Session::outcome() const {
     const RulesEngine& e = rules();
     GameOutcome out;
@@ -106,6 +160,7 @@ GameOutcome Session::outcome() const {
     out.shuffles = e.shuffles();
     out.pearls = e.pearlsCollected();
     out.goals = e.achievedGoals();
+    out.specials = specialsBought_;
     return out;
 }
 

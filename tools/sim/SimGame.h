@@ -33,6 +33,8 @@ struct GameOutcome {
     int moves = 0;
     int pearls = 0;
     int goals = 0;
+    // Special bubbles the bot bought and placed.
+    int specials = 0;
 };
 
 // One level played headless: on the rules engine alone (no pictures, no scene, no clock), or with
@@ -76,6 +78,15 @@ public:
     // Writes one trace line for a move the bot made (game index, the move, frames so far, the board).
     void traceMove(int game, int move, int row, int column, int direction, bool made) const;
 
+    // The bots' shop rule (only with --buy-specials): on a level with the shop, when 5 moves or fewer
+    // are left, before a move from (row, column) the bot buys the dearest special its coins cover
+    // (colour killer 180, horizontal line 120, area blast 60) and places it on that move's bubble; on
+    // the free level it takes one colour killer per game. True when a special was placed (the board
+    // has changed: choose again).
+    bool buySpecialBefore(int row, int column);
+    // Coins each game starts with for the shop (-1: the bot never buys a special).
+    int specialCoins = -1;
+
     // Where bots write one JSON line per move they make (null: no trace).
     FILE* traceOut = nullptr;
     // Index of the game being played, for the trace.
@@ -85,6 +96,8 @@ public:
     float step = 1.f / 60.f;
 
 private:
+    // Asks for a special bubble of a type and taps a cell to place it; true when it was placed.
+    bool placeSpecial(int type, int row, int column);
     bool withScene_ = false;
     RulesEngine rules_;
     // The level on the virtual clock, with the scene only.
@@ -92,6 +105,10 @@ private:
     GameScene* game_ = nullptr;
     GameKernel* kernel_ = nullptr;
     int movesLeftAtGoals_ = -1;
+    int level_ = 0;
+    int purse_ = 0;
+    int specialsBought_ = 0;
+    bool freeSpecialTaken_ = false;
 };
 
 // Parses a move list "R C D;R C D"; false with a message on a malformed entry.

@@ -43,6 +43,8 @@ struct Options {
     std::string policy = "greedy";
     float step = 1.f / 60.f;
     bool trace = false;
+    // Coins for the bots' shop each game (-1: no buying).
+    long long buyCoins = -1;
     // Through the game scene on its clock instead of the rules engine alone.
     bool scene = false;
     // Play-outs per candidate of the goal-seeking bot.
@@ -116,6 +118,13 @@ bool parseOptions(const std::string& command, const std::vector<std::string>& ar
             o.rollouts = n;
         } else if (a == "--scene") {
             o.scene = true;
+        } else if (bot && a == "--buy-specials") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, n) || n < 0 || n > 1000000) {
+                status = fail(command, "--buy-specials needs the coins of each game, 0 to 1000000, got '" + v + "'");
+                return false;
+            }
+            o.buyCoins = n;
         } else if (bot && a == "--trace") {
             o.trace = true;
         } else if (bot && a == "--policy") {
@@ -172,6 +181,7 @@ GameOutcome playOneGame(Session& session, int level, uint64_t seed, const Option
         } else {
             pick = std::size_t(choice() % moves.size());
         }
+        if (session.buySpecialBefore(moves[pick].row, moves[pick].column)) continue;
         const bool started = session.swipe(moves[pick].row, moves[pick].column, moves[pick].direction);
         session.traceMove(session.traceGame, ++made, moves[pick].row, moves[pick].column, moves[pick].direction, started);
     }
@@ -237,6 +247,7 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
         const double c0 = cpuSeconds(true);
         Session session(o.scene);
         session.step = o.step;
+        session.specialCoins = int(o.buyCoins);
         if (o.trace) session.traceOut = stdout;
         for (int g = 0; g < games; ++g) {
             session.traceGame = g;
@@ -260,9 +271,11 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
                 {
                     Session session(o.scene);
                     session.step = o.step;
+                    session.specialCoins = int(o.buyCoins);
                     for (int g = j; g < games; g += jobs) {
                         GameOutcome r = playOneGame(session, int(o.level), seed + uint64_t(g), o);
-                        std::fprintf(out, "%d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles);
+                        std::fprintf(out, "%d %d %d %d %d %d %d\n", g, r.won ? 1 : 0, r.stars, r.score, r.movesLeft, r.shuffles,
+                                     r.specials);
                     }
                 }
                 std::fprintf(out, "cpu %.6f\n", cpuSeconds(true) - c0);
@@ -282,10 +295,12 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
                     cpu += c;
                     continue;
                 }
-                int g, won, stars, score, movesLeft, shuffles;
-                if (std::sscanf(line, "%d %d %d %d %d %d", &g, &won, &stars, &score, &movesLeft, &shuffles) == 6 && g >= 0 &&
+                int g, won, stars, score, movesLeft, shuffles, specials;
+                if (std::sscanf(line, "%d %d %d %d %d %d %d", &g, &won, &stars, &score, &movesLeft, &shuffles, &specials) == 7 &&
+                    g >= 0 &&
                     g < games) {
                     results[std::size_t(g)] = {won != 0, stars, score, movesLeft, shuffles};
+                    results[std::size_t(g)].specials = specials;
                     ++received;
                 }
             }
@@ -296,7 +311,7 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
         if (received != games) return fail(command, "a job ended before playing its games");
     }
 
-    int wins = 0, shuffles = 0;
+    int wins = 0, shuffles = 0, specials = 0;
     int histogram[4] = {0, 0, 0, 0};
     double scoreSum = 0, movesSum = 0;
     for (const GameOutcome& r : results) {
@@ -305,13 +320,18 @@ int runBot(const std::string& command, const std::vector<std::string>& args) {
         scoreSum += r.score;
         if (r.won) movesSum += r.movesLeft;
         shuffles += r.shuffles;
+        specials += r.specials;
     }
+    // Only a run that lets the bots buy reports what they bought.
+    const std::string buying = o.buyCoins < 0 ? std::string()
+                                              : "\"buySpecials\":" + std::to_string(o.buyCoins) + ",\"specialsBought\":" +
+                                                    std::to_string(specials) + ",";
     std::printf("{\"level\":%lld,\"games\":%d,\"policy\":\"%s\",\"seed\":%llu,\"winRate\":%s,\"starsHistogram\":[%d,%d,%d,%d],"
-                "\"meanScore\":%s,\"meanMovesLeftWhenWon\":%s,\"shuffles\":%d,\"cpuMsPerGame\":%s}\n",
+                "\"meanScore\":%s,\"meanMovesLeftWhenWon\":%s,\"shuffles\":%d,%s\"cpuMsPerGame\":%s}\n",
                 o.level, games, o.policy.c_str(), static_cast<unsigned long long>(seed),
                 fixed(double(wins) / games).c_str(), histogram[0], histogram[1], histogram[2], histogram[3],
                 fixed(scoreSum / games).c_str(), fixed(wins ? movesSum / wins : 0).c_str(), shuffles,
-                fixed(cpu * 1000.0 / games).c_str());
+                buying.c_str(), fixed(cpu * 1000.0 / games).c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

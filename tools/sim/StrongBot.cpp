@@ -241,6 +241,7 @@ GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const Str
                 }
             }
         }
+        if (session.buySpecialBefore(moves[pick].row, moves[pick].column)) continue;
         platform::log::print("bot move %d: %d %d %d of %zu (tried %zu, first guess %d %d %d)", made, moves[pick].row,
                              moves[pick].column, moves[pick].direction, moves.size(), tried, moves[ranked[0].second].row,
                              moves[ranked[0].second].column, moves[ranked[0].second].direction);

@@ -251,7 +251,7 @@ const Command kCommands[] = {
      runLevels},
     {"play", "play --level N [--seed S] [--board FILE] [--moves \"R C D;...\"] [--scene [--step SECONDS]]   one JSON line per move",
      sim::runPlay},
-    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong [--rollouts K]] [--scene [--step SECONDS]] [--trace]   a JSON summary (--trace: a line per move first)",
+    {"bot", "bot --level N --games G [--seed S] [--jobs J] [--policy greedy|random|strong [--rollouts K]] [--scene [--step SECONDS]] [--trace] [--buy-specials COINS]   a JSON summary (--trace: a line per move first; --buy-specials: each game starts with COINS; with 5 moves or fewer left the bot buys the dearest special they cover before a move, from level index 8; one free colour killer on index 7)",
      sim::runBot},
     {"balance",
      "balance --games G [--jobs J] [--out DIR] [--levels A-B] [--levels-dir DIR] [--seed S] [--candidates K] [--rollouts K] [--until-reached]   "
