@@ -164,8 +164,13 @@ void GameKernel::getReadyToReceiveTouchEvent(float) {
     }
     suggestion_.clear();
     cancelHintTimer();
-    if (state_.tutorialRunning && tutorialNode_ && tutorialHooks_.highlighted && tutorialHooks_.highlighted(tutorialNode_) > 0)
+    if (state_.tutorialRunning && tutorialNode_ && tutorialHooks_.highlighted && tutorialHooks_.highlighted(tutorialNode_) > 0) {
+        // No hint while a lesson points at bubbles; the search still draws, so the board's random
+        // stream is the same with the lessons as on the rules engine alone (a lesson's move exists).
+        checkForPossibleCombinations();
+        suggestion_.clear();
         return;
+    }
     SuggestNextMoveOrShuffle();
 }
 

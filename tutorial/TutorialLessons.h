@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tutorial {
@@ -208,5 +209,66 @@ inline LessonId dispatch(int level, const std::vector<int>& tutorialMoves, int m
     }
     return LessonId::None;
 }
+
+// True when the move a lesson demonstrates (or the move of the step it leads to) is possible on a
+// board; selects(row, column, direction) gives the number of bubbles that move would select there.
+// A lesson whose move the board cannot make would keep input closed for good, so it is not shown.
+template <class Selects>
+bool isPlayable(const Lesson& l, const Selects& selects) {
+    const Lesson* move = l.kind == LessonKind::FirstStep ? lesson(l.next) : &l;
+    if (!move || move->kind != LessonKind::Move) return true;
+    return selects(move->startCell / 100, move->startCell % 100, move->direction) >= 3;
+}
+
+// The lessons of one level as the move cycle brings them up: each time the board waits for a move,
+// an entry of the level's list equal to the moves left (while no lesson is up) takes the list's first
+// entry away and brings that count's lesson. Plain bookkeeping for players without a scene.
+class LessonTrack {
+public:
+    LessonTrack() = default;
+    LessonTrack(int level, std::vector<int> tutorialMoves)
+        : level_(level), all_(tutorialMoves), left_(std::move(tutorialMoves)) {}
+
+    // The board waits for a move with movesLeft left; selects tells whether a lesson's move is possible.
+    template <class Selects>
+    void boardReady(int movesLeft, const Selects& selects) {
+        if (up_ != LessonId::None) return;
+        for (int v : left_) {
+            if (v != movesLeft) continue;
+            left_.erase(left_.begin());
+            const Lesson* l = lesson(dispatch(level_, all_, movesLeft));
+            if (l && isPlayable(*l, selects)) up_ = l->id;
+            return;
+        }
+    }
+    // The lesson up (null when none).
+    const Lesson* current() const { return lesson(up_); }
+    // A touch began: an informing lesson goes, a first step brings its second; true when the touch
+    // was the lesson's (it never starts a move).
+    bool touched() {
+        const Lesson* l = current();
+        if (!l || l->kind == LessonKind::Move) return false;
+        up_ = l->kind == LessonKind::FirstStep ? l->next : LessonId::None;
+        return true;
+    }
+    // A swipe from a cell in a direction: true when the lesson lets it through (the lesson then ends).
+    bool swiped(int cell, int direction) {
+        const Lesson* l = current();
+        if (!l) return true;
+        if (l->kind != LessonKind::Move) {
+            touched();
+            return false;
+        }
+        if (cell != l->startCell || direction != l->direction) return false;
+        up_ = LessonId::None;
+        return true;
+    }
+
+private:
+    int level_ = -1;
+    std::vector<int> all_;
+    std::vector<int> left_;
+    LessonId up_ = LessonId::None;
+};
 
 } // namespace tutorial

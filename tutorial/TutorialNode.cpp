@@ -118,11 +118,8 @@ bool TutorialNode::ProcessTouchEnd(const Vec2& point, int direction) { return (t
 int TutorialNode::getNumberOfHighlightedBubbles() const { return introPending_ ? 3 : int(highlighted_.size()); }
 
 bool TutorialNode::isPlayableNow(const Lesson& lesson) {
-    const Lesson* move = &lesson;
-    if (lesson.kind == LessonKind::FirstStep) move = tutorial::lesson(lesson.next);
-    if (!move || move->kind != LessonKind::Move) return true;
     const GameKernel* k = GameKernel::getInstance();
-    return k->evaluateMove(move->startCell / 100, move->startCell % 100, move->direction).bubbles >= 3;
+    return tutorial::isPlayable(lesson, [k](int r, int c, int d) { return k->evaluateMove(r, c, d).bubbles; });
 }
 
 void TutorialNode::installHandlers(LessonId id) {

@@ -175,6 +175,47 @@ TEST(SimPlay, HostileInputsAreRefusedWithOneLineNamingTheProblem) {
     rmdir(folder.c_str());
 }
 
+TEST(SimPlay, TheLessonsLetThroughOnlyTheirMovesAndTheirDismissingTouches) {
+    // Level 1: a refused move, the two lesson moves, a touch that only dismisses the list of wonder
+    // bubbles, then a free move; the same on the rules engine alone and through the scene.
+    const std::string moves = "--moves \"5 4 right;5 2 left;5 2 right;3 6 down;1 2 down;1 2 down\"";
+    for (const char* mode : {"", " --scene"}) {
+        SCOPED_TRACE(mode);
+        SimRun r = sim(std::string("play --level 1 --seed 4 ") + moves + mode);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> l = lines(r.out);
+        ASSERT_EQ(l.size(), 7u);
+        const char* lesson[] = {"MakeSpecialBubble", "MakeSpecialBubble", "MakeSpecialBubble", "PopSpecialBubble",
+                                "SpecialBubblesList", "", ""};
+        const char* movesLeft[] = {"12", "12", "12", "11", "10", "10", "9"};
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(field(l[i], "lesson"), *lesson[i] ? std::string("\"") + lesson[i] + "\"" : "") << l[i];
+            EXPECT_EQ(field(l[i], "movesLeft"), movesLeft[i]) << l[i];
+        }
+        // Neither the refused moves nor the dismissing touch score anything.
+        EXPECT_EQ(field(l[1], "score"), "0");
+        EXPECT_EQ(field(l[2], "score"), "0");
+        EXPECT_EQ(field(l[5], "score"), field(l[4], "score"));
+    }
+}
+
+TEST(SimBot, BotsPlayTheLessonsOfTheFirstLevelAsAPlayerMust) {
+    for (const char* mode : {"", " --scene"}) {
+        SCOPED_TRACE(mode);
+        SimRun r = sim(std::string("bot --level 0 --games 1 --seed 5 --trace") + mode);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> l = lines(r.out);
+        ASSERT_GE(l.size(), 4u);
+        EXPECT_EQ(field(l[0], "touch"), "[5,2,4]");
+        EXPECT_EQ(field(l[1], "touch"), "[4,5,2]");
+        EXPECT_EQ(field(l[2], "touch"), "[6,6,1]");
+        // After the third move the goal lesson is up; the bot touches it away without a move.
+        EXPECT_EQ(field(l[2], "lesson"), "\"ReachTheGoalScore\"");
+        EXPECT_EQ(field(l[3], "movesLeft"), "2");
+        EXPECT_EQ(field(l[3], "lesson"), "");
+    }
+}
+
 TEST(SimBot, SummaryIsTheSameWithForkedJobs) {
     SimRun one = sim("bot --level 49 --games 4 --seed 5");
     SimRun two = sim("bot --level 49 --games 4 --seed 5 --jobs 2");

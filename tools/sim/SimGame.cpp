@@ -13,6 +13,7 @@
 #include "platform/services/FileUtils.h"
 #include "scene/GameScene.h"
 #include "tools/sim/SimUtil.h"
+#include "tutorial/TutorialNode.h"
 
 namespace sim {
 
@@ -63,8 +64,12 @@ void Session::start(int level, uint64_t seed, const GameKernel::BoardOverride* b
         Random::game().seed(seed);
         rules_ = RulesEngine(LevelSetup::fromCatalogue(*LevelsRepository::getInstance(), level, board), Random::game());
         rules_.settleStart();
+        lessons_ = tutorial::LessonTrack(level, LevelsRepository::getInstance()->getTutorialMoves());
+        boardReady();
         return;
     }
+    // The lessons come up as the game screen brings them.
+    GameKernel::setTutorialHooks(TutorialNode::kernelHooks());
     harness_->newScene();
     kernel_ = GameKernel::getInstance();
     harness_->start(level, seed, board, true);
@@ -84,8 +89,54 @@ bool Session::settle() {
     return harness_->settle(kSettleLimit);
 }
 
+void Session::boardReady() {
+    if (rules_.isWaitingForMove())
+        lessons_.boardReady(rules_.movesLeft(), [this](int r, int c, int d) {
+            return rules_.evaluateMove(r, c, ::Direction(d)).bubbles;
+        });
+}
+
+const tutorial::Lesson* Session::lesson() const {
+    if (!withScene_) return lessons_.current();
+    auto* node = dynamic_cast<TutorialNode*>(kernel_->getTutorialNode());
+    if (!node || !kernel_->levelState().tutorialGate) return nullptr;
+    return tutorial::lesson(node->getLesson());
+}
+
+bool Session::tap() {
+    const tutorial::Lesson* up = lesson();
+    if (!withScene_) return lessons_.touched();
+    // The opening lesson takes a touch only once it asks for one; a player waits for that.
+    harness::LevelHarness& h = *harness_;
+    h.step = step;
+    auto* node = dynamic_cast<TutorialNode*>(kernel_->getTutorialNode());
+    for (float t = 0; up && node && !node->isDismissAllowed() && t < kSettleLimit; t += step) h.frame(step);
+    const platform::Vec2 p = kernel_->getPositionForCell(1, 1);
+    h.touchBegan(p);
+    h.frame(step);
+    h.touchEnded(p);
+    settle();
+    return up != nullptr;
+}
+
+bool Session::followLesson(int& madeMoves) {
+    const tutorial::Lesson* l = lesson();
+    if (!l) return false;
+    if (l->kind != tutorial::LessonKind::Move) return tap();
+    const int r = l->startCell / 100, c = l->startCell % 100;
+    const bool started = swipe(r, c, l->direction);
+    traceMove(traceGame, ++madeMoves, r, c, l->direction, started);
+    return true;
+}
+
 bool Session::swipe(int row, int column, int direction) {
-    if (!withScene_) return rules_.playMove(row, column, ::Direction(direction));
+    if (!withScene_) {
+        // A lesson up lets through only its move; any other touch is refused or dismisses it.
+        if (!lessons_.swiped(row * 100 + column, direction)) return false;
+        const bool made = rules_.playMove(row, column, ::Direction(direction));
+        boardReady();
+        return made;
+    }
     const platform::Vec2 start = kernel_->getPositionForCell(row, column);
     const platform::Vec2 by = harness::LevelHarness::offset(direction, 1.f);
     harness::LevelHarness& h = *harness_;
@@ -193,7 +244,10 @@ std::string Session::snapshot(int move, int moveScore) const {
     out += ",\"goals\":" + std::to_string(e.achievedGoals());
     out += ",\"pearlsCollected\":" + std::to_string(e.pearlsCollected());
     out += ",\"stars\":" + std::to_string(stars());
-    out += ",\"state\":\"" + state() + "\"}";
+    out += ",\"state\":\"" + state() + "\"";
+    // The lesson that judges the next touch, when one is up.
+    if (const tutorial::Lesson* l = lesson()) out += std::string(",\"lesson\":\"") + l->name + "\"";
+    out += "}";
     return out;
 }
 

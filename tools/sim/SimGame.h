@@ -8,6 +8,7 @@
 
 #include "board/GameKernel.h"
 #include "harness/LevelHarness.h"
+#include "tutorial/TutorialLessons.h"
 
 class GameScene;
 
@@ -51,8 +52,16 @@ public:
     // Advances the clock until input opens or the level ends (bounded); false when it never did.
     bool settle();
     // Touches the centre of a cell, drags one tile in a direction, releases and settles.
-    // Returns true when the release started a move.
+    // Returns true when the release started a move (a lesson up lets through only its own move).
     bool swipe(int row, int column, int direction);
+    // The lesson up on the board, whose rules judge the touches now (null when none).
+    const tutorial::Lesson* lesson() const;
+    // Touches the board and lifts the finger without a swipe, as a player dismisses a lesson (the
+    // opening one once it asks for the touch); true when a lesson took the touch.
+    bool tap();
+    // Does what the lesson up asks of the player: its move (traced as the bot's next move) or the
+    // touch that dismisses it; false when no lesson is up.
+    bool followLesson(int& madeMoves);
     // "playing", "bonus", "won" or "outOfMoves".
     std::string state() const;
     // True once the level was won or ran out of moves.
@@ -98,8 +107,13 @@ public:
 private:
     // Asks for a special bubble of a type and taps a cell to place it; true when it was placed.
     bool placeSpecial(int type, int row, int column);
+    // The board waits for a move on the rules engine: a lesson may come up.
+    void boardReady();
+
     bool withScene_ = false;
     RulesEngine rules_;
+    // The lessons of the level on the rules engine alone (the scene has its own tutorial node).
+    tutorial::LessonTrack lessons_;
     // The level on the virtual clock, with the scene only.
     std::unique_ptr<harness::LevelHarness> harness_;
     GameScene* game_ = nullptr;

@@ -172,6 +172,8 @@ GameOutcome playOneGame(Session& session, int level, uint64_t seed, const Option
             if (!session.settle()) break;
             continue;
         }
+        // A lesson up: the player does what it asks before anything else.
+        if (session.followLesson(made)) continue;
         std::vector<GameKernel::MoveOption> moves = session.rules().listPossibleMoves();
         if (moves.empty()) break;
         std::size_t pick = 0;

@@ -208,6 +208,8 @@ GameOutcome playStrongGame(Session& session, int level, uint64_t seed, const Str
             if (!session.settle()) break;
             continue;
         }
+        // A lesson up: the player does what it asks before anything else.
+        if (session.followLesson(made)) continue;
         const RulesEngine* k = &session.rules();
         std::vector<RulesEngine::MoveOption> moves = k->listPossibleMoves();
         if (moves.empty()) break;

@@ -14,7 +14,7 @@ run() {
     { python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' "$@"; "$sim" "$@" --scene; } > "$here/$name.jsonl"
 }
 
-for level in 6 14 21 41 62 69; do
+for level in 0 1 6 14 21 34 41 62 69; do
     for seed in 1 3; do
         run "greedy-$level-$seed" bot --level "$level" --games 1 --seed "$seed" --trace
     done
