@@ -155,7 +155,8 @@ bool Session::swipe(int row, int column, int direction) {
 }
 
 bool Session::buySpecialBefore(int row, int column) {
-    if (specialCoins < 0 || level_ < specialshop::kFreeLevel || !readyForInput()) return false;
+    // A lesson up takes the touches first.
+    if (specialCoins < 0 || level_ < specialshop::kFreeLevel || !readyForInput() || lesson()) return false;
     // Like a player who buys to rescue a level: only towards its end.
     if (rules().movesLeft() > kBuyWithMovesLeft) return false;
     int type = 0;
@@ -180,7 +181,10 @@ bool Session::buySpecialBefore(int row, int column) {
 bool Session::placeSpecial(int type, int row, int column) {
     if (!withScene_) {
         rules_.requestSpecial(type);
-        if (rules_.placeSpecialAndSettle(row, column)) return true;
+        if (rules_.placeSpecialAndSettle(row, column)) {
+            boardReady();
+            return true;
+        }
         rules_.cancelSpecialRequest();
         return false;
     }
