@@ -279,6 +279,11 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             ev.kind = kind == "back" ? ScriptEvent::Kind::Back
                       : kind == "background" ? ScriptEvent::Kind::Background
                                              : ScriptEvent::Kind::Foreground;
+        } else if (kind == "text") {
+            // The words typed, joined by single spaces.
+            if (w.size() < 3) return fail("expected 'text WORDS'");
+            ev.kind = ScriptEvent::Kind::Text;
+            for (std::size_t i = 2; i < w.size(); ++i) ev.text += (i > 2 ? " " : "") + w[i];
         } else {
             return fail("unknown event '" + kind + "'");
         }

@@ -79,6 +79,7 @@ void deliver(const ScriptEvent& ev, Lifecycle& life) {
         break;
     case ScriptEvent::Kind::Background: life.background(); break;
     case ScriptEvent::Kind::Foreground: life.foreground(); break;
+    case ScriptEvent::Kind::Text: d->textInput(ev.text); break;
     }
 }
 

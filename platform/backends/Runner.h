@@ -52,14 +52,15 @@ const RunOptions& currentRunOptions();
 
 // One line of an input script.
 struct ScriptEvent {
-    enum class Kind { Began, Moved, Ended, Back, Background, Foreground };
+    enum class Kind { Began, Moved, Ended, Back, Background, Foreground, Text };
     double time = 0;
     Kind kind = Kind::Began;
     Vec2 location;
     int id = 0;
     PointerKind pointer = PointerKind::Finger; // a trailing "mouse" on the line makes it the mouse's
+    std::string text;                          // the typed text of a "text" event
 };
-// Parses an input script ("T began X Y [ID] [mouse]", "T back", "# comment", ...); false with a
+// Parses an input script ("T began X Y [ID] [mouse]", "T back", "T text WORDS", "# comment", ...); false with a
 // message naming the line on error.
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
 

@@ -11,10 +11,11 @@ namespace platform {
 
 namespace {
 
-KeyCode keyFor(SDL_Keycode k) {
+KeyCode keyFor(SDL_Keycode k, bool editing) {
     switch (k) {
+    case SDLK_BACKSPACE: return editing ? KeyCode::Backspace : KeyCode::Back;
+    case SDLK_TAB: return editing ? KeyCode::Tab : KeyCode::Unknown;
     case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
     case SDLK_AC_BACK: return KeyCode::Back;
     case SDLK_MENU: return KeyCode::Menu;
     case SDLK_RETURN: return KeyCode::Enter;
@@ -134,9 +135,11 @@ void SdlInput::handle(const SDL_Event& e) {
         fingers_.erase(e.tfinger.fingerId);
         break;
     case SDL_KEYDOWN:
-        if (!e.key.repeat) input->keyPressed(keyFor(e.key.keysym.sym));
+        // Held keys repeat only while editing text (holding Backspace deletes on).
+        if (!e.key.repeat || input->isTextEditing()) input->keyPressed(keyFor(e.key.keysym.sym, input->isTextEditing()));
         break;
-    case SDL_KEYUP: input->keyReleased(keyFor(e.key.keysym.sym)); break;
+    case SDL_KEYUP: input->keyReleased(keyFor(e.key.keysym.sym, input->isTextEditing())); break;
+    case SDL_TEXTINPUT: input->textInput(e.text.text); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: onWindow_(WindowPresence::Event::Minimised); break;

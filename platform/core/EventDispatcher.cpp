@@ -217,7 +217,7 @@ void EventDispatcher::touchEnded(int id, const Vec2& location) {
 }
 void EventDispatcher::touchCancelled(int id, const Vec2& location) { followUp(Phase::Cancelled, id, location); }
 
-void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+void EventDispatcher::offerToKeyboards(const std::function<void(EventListenerKeyboard&, Event&)>& offer) {
     if (!enabled_) return;
     ++dispatching_;
     std::vector<EventListener*> order = orderedListeners(false);
@@ -225,15 +225,27 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     for (EventListener* base : order) {
         auto* l = dynamic_cast<EventListenerKeyboard*>(base);
         if (!l || l->removed_) continue;
-        auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
-        if (!handler) continue;
         Event event;
-        handler(key, &event);
+        offer(*l, event);
         if (event.isStopped()) break;
     }
     for (EventListener* l : order) l->release();
     --dispatching_;
     compact();
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    offerToKeyboards([&](EventListenerKeyboard& l, Event& event) {
+        auto& handler = pressed ? l.onKeyPressed : l.onKeyReleased;
+        if (handler) handler(key, &event);
+    });
+}
+
+void EventDispatcher::textInput(const std::string& text) {
+    if (text.empty()) return;
+    offerToKeyboards([&](EventListenerKeyboard& l, Event& event) {
+        if (l.onTextInput) l.onTextInput(text, &event);
+    });
 }
 
 void EventDispatcher::keyPressed(KeyCode key) {

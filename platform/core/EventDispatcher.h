@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,8 +55,9 @@ private:
     bool stopped_ = false;
 };
 
-// The keys the game reacts to.
-enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down };
+// The keys the game reacts to. Backspace and Tab come as themselves only while text is being
+// edited (otherwise Backspace is the back key).
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, Backspace, Tab };
 
 // Base of all input listeners: attached to a node, active while that node is in the running scene.
 class EventListener : public Ref {
@@ -101,6 +103,8 @@ public:
     bool init() { return true; }
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
+    // Typed text (UTF-8), as the keyboard or an input method produced it.
+    std::function<void(const std::string&, Event*)> onTextInput;
 };
 
 // One piece of input as the dispatcher was given it, for a recording of the run.
@@ -137,6 +141,11 @@ public:
     void keyReleased(KeyCode key);
     // Hears every touch and back-key press before the listeners do (an empty function: nobody).
     void setInputObserver(std::function<void(const InputRecord&)> observer) { observer_ = std::move(observer); }
+    // Text typed on the keyboard (UTF-8), offered to keyboard listeners front to back.
+    void textInput(const std::string& text);
+    // True while a text field takes the keyboard: Backspace and Tab then edit instead of going back.
+    void setTextEditing(bool editing) { textEditing_ = editing; }
+    bool isTextEditing() const { return textEditing_; }
     // Fingers currently down.
     std::size_t getActiveTouchCount() const { return touches_.size(); }
     // Forgets the fingers that are down without telling any listener (for a full teardown).
@@ -149,6 +158,8 @@ private:
     void collect(Node* node, std::vector<Node*>& order);
     void followUp(Phase phase, int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Hands an event to each keyboard listener, front to back, until one stops it.
+    void offerToKeyboards(const std::function<void(EventListenerKeyboard&, Event&)>& offer);
     void compact();
     // Registers a listener not yet held, or revives one removed meanwhile; false when already active.
     bool admit(EventListener* listener);
@@ -156,6 +167,7 @@ private:
     std::vector<EventListener*> listeners_;
     std::vector<Touch*> touches_;
     bool enabled_ = true;
+    bool textEditing_ = false;
     int dispatching_ = 0;
     std::function<void(const InputRecord&)> observer_;
 };

@@ -86,6 +86,18 @@ TEST(Script, EventsAreParsedInOrder) {
     EXPECT_EQ(ev[6].kind, ScriptEvent::Kind::Foreground);
 }
 
+TEST(Script, TextEventsCarryTheirWords) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(parseScript("0.5 text alice\n0.6 text correct   horse  # a password\n", ev, error)) << error;
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].kind, ScriptEvent::Kind::Text);
+    EXPECT_EQ(ev[0].text, "alice");
+    EXPECT_EQ(ev[1].text, "correct horse");
+    EXPECT_FALSE(parseScript("0.5 text\n", ev, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
 TEST(Script, TrailingMouseMarksTheMousesTouches) {
     std::vector<ScriptEvent> ev;
     std::string error;

@@ -171,3 +171,30 @@ TEST_F(InputTest, BackKeyReachesKeyboardListeners) {
     input->keyReleased(KeyCode::Back);
     EXPECT_EQ(released, std::vector<KeyCode>{KeyCode::Back});
 }
+
+TEST_F(InputTest, TypedTextGoesFrontToBackUntilAListenerStopsIt) {
+    Node* under = Node::create();
+    Node* over = Node::create();
+    scene->addChild(under, 1);
+    scene->addChild(over, 2);
+    std::vector<std::string> got;
+    bool stop = false;
+    auto* low = EventListenerKeyboard::create();
+    low->onTextInput = [&](const std::string& t, Event*) { got.push_back("under:" + t); };
+    auto* high = EventListenerKeyboard::create();
+    high->onTextInput = [&](const std::string& t, Event* e) {
+        got.push_back("over:" + t);
+        if (stop) e->stopPropagation();
+    };
+    input->addEventListenerWithSceneGraphPriority(low, under);
+    input->addEventListenerWithSceneGraphPriority(high, over);
+    input->textInput("a\xC3\xA9");
+    input->textInput("");
+    stop = true;
+    input->textInput("b");
+    EXPECT_EQ(got, (std::vector<std::string>{"over:a\xC3\xA9", "under:a\xC3\xA9", "over:b"}));
+    EXPECT_FALSE(input->isTextEditing());
+    input->setTextEditing(true);
+    EXPECT_TRUE(input->isTextEditing());
+    input->setTextEditing(false);
+}
