@@ -7,6 +7,7 @@
 #include "board/GameKernel.h"
 #include "bridges/AdsManager.h"
 #include "bridges/NativeExports.h"
+#include "menus/DesktopSocial.h"
 #include "menus/LayerMainMenuBackground.h"
 #include "platform/core/Director.h"
 #include "platform/services/AudioEngine.h"
@@ -38,6 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     registerNativeExports();
+    installDesktopSocial();
     GameManager* game = GameManager::getInstance();
     const int startLevel = options_.level;
     const auto board = options_.extra.find("board");

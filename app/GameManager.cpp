@@ -29,6 +29,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/TextureCache.h"
+#include "platform/services/KeyValueStore.h"
 #include "scene/GameNotes.h"
 #include "scene/GameScene.h"
 #include "scene/LayerOutOfMove.h"
@@ -346,6 +347,19 @@ platform::Node* GameManager::getNumberSprite(int number, int style, float overla
 int GameManager::countUTFcharacters(const std::string& text) { return gametext::countUtf8Characters(text); }
 
 std::string GameManager::generateString(int type) const {
+    if (type < 1 || type > 9) return "";
+    // A value stored in the settings replaces the game's own, so keys and addresses can change
+    // without a new build.
+    const std::string key = std::string(kHostStringKey) + std::to_string(type);
+    platform::KeyValueStore* store = platform::KeyValueStore::getInstance();
+    if (store->hasKey(key)) {
+        const std::string stored = store->getStringForKey(key, "");
+        if (!stored.empty()) return stored;
+    }
+    return builtInHostString(type);
+}
+
+std::string GameManager::builtInHostString(int type) {
     // Pieces are joined at run time so the full values never sit in the binary as one string.
     const std::string vendor = std::string("zen") + "toro";
     const std::string game = std::string("fizzle") + "moor";

@@ -101,8 +101,13 @@ public:
     // A number drawn with the digit frames "num<d>_<style>.png", neighbouring digits overlapping by a
     // fraction of their width; anchored at its centre, opacity and colour cascading to the digits.
     static platform::Node* getNumberSprite(int number, int style, float overlap);
-    // A configuration string the host side asks for (types 1 to 9; "" for any other type).
+    // A configuration string the host side asks for (types 1 to 9; "" for any other type): the
+    // value stored under kHostStringKey + type in the settings, else the game's own.
     std::string generateString(int type) const;
+    // The game's own value of a configuration string.
+    static std::string builtInHostString(int type);
+    // Settings key prefix of the configuration strings ("KEY_HOST_STRING_7" holds type 7).
+    static constexpr const char* kHostStringKey = "KEY_HOST_STRING_";
 
     // Writes the whole state to the settings store and flushes it.
     void saveData();

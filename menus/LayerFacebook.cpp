@@ -21,7 +21,13 @@ const char* const kPlainArcs[3] = {"window/radar/radar_sig1.png", "window/radar/
 const char* const kGreenArcs[3] = {"window/radar/radar_sig1_g.png", "window/radar/radar_sig2_g.png",
                                    "window/radar/radar_sig3_g.png"};
 const char* const kCheckKey = "fb_check";
+LayerFacebook::SignInGate& signInGate() {
+    static LayerFacebook::SignInGate gate;
+    return gate;
+}
 } // namespace
+
+void LayerFacebook::setSignInGate(SignInGate gate) { signInGate() = std::move(gate); }
 
 ActionInterval* actionSignalGenerator(float a, float b, float c) {
     return RepeatForever::create(Sequence::create(DelayTime::create(a / 2), FadeOut::create(0.25f),
@@ -176,6 +182,16 @@ void LayerFacebook::showOnlyLabel(Label* shown) {
 }
 
 void LayerFacebook::startSyncing(std::function<void(int)> callback) {
+    if (signInGate()) {
+        // The window stays alive until the sign-in window is done with it.
+        RefPtr<LayerFacebook> self(this);
+        auto proceed = [self, callback] { self->startSyncingSignedIn(callback); };
+        if (signInGate()(*this, proceed)) return;
+    }
+    startSyncingSignedIn(std::move(callback));
+}
+
+void LayerFacebook::startSyncingSignedIn(std::function<void(int)> callback) {
     for (GameButton* b : {closeButton, okButton, retryButton}) {
         b->setVisible(false);
         b->setActive(false);

@@ -32,8 +32,13 @@ public:
     bool init() override;
     ~LayerFacebook() override;
 
-    // Shows the window, starts connecting and tells the callback the result.
+    // Shows the window, starts connecting and tells the callback the result. When a sign-in gate
+    // is set and takes the request, its own window comes first and connecting starts after it.
     void startSyncing(std::function<void(int)> callback);
+    // Decides before each connection whether the player must sign in first: it returns true when
+    // it opened its sign-in window, which calls `proceed` once the player is signed in.
+    using SignInGate = std::function<bool(LayerFacebook& window, std::function<void()> proceed)>;
+    static void setSignInGate(SignInGate gate);
     // Puts the window back into its connecting state and starts a new sync.
     void retryConnection();
     // One status check of the running sync.
@@ -74,6 +79,8 @@ private:
     void shrinkAway(GameButton* button);
     // Fades one label in and the two others out.
     void showOnlyLabel(platform::Label* label);
+    // Shows the window and starts connecting, with no sign-in before.
+    void startSyncingSignedIn(std::function<void(int)> callback);
 
     std::function<void(int)> callback_;
     int checks = 0;

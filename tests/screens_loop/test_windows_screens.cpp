@@ -8,6 +8,8 @@
 #include "menus/LayerFacebook.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "menus/LayerNoMoreLevel.h"
+#include "menus/LayerSignIn.h"
+#include "ui/TextField.h"
 #include "scene/GameScene.h"
 #include "scene/LayerGameButtons.h"
 #include "scene/LayerLoseWindow.h"
@@ -86,6 +88,27 @@ TEST_F(WindowScreens, ConnectionWindowWhileConnectingAndAfterAFailure) {
     SocialManager::getInstance()->onMainUserInfoRetrieved("-1", "", "", "", "", 0, false, 0, 0, 0, 0, 0, "");
     advance(1.5f);
     expectScreen("social_failed");
+}
+
+TEST_F(WindowScreens, SignInWindowWithTypedFieldsAndAnError) {
+    startLevel(3, 3);
+    LayerSignIn* signIn = LayerSignIn::create();
+    ASSERT_NE(signIn, nullptr);
+    platform::Director::getInstance()->getRunningScene()->addChild(signIn, 400);
+    signIn->showTheWindow([] {});
+    platform::EventDispatcher* keys = platform::Director::getInstance()->getEventDispatcher();
+    signIn->focusField(LayerSignIn::kName);
+    keys->textInput("Annabel Lee");
+    signIn->focusField(LayerSignIn::kPassword);
+    keys->textInput("sea kingdom");
+    advance(1.5f);
+    expectScreen("sign_in");
+    // A password too short for the service is refused on the window itself.
+    signIn->getField(LayerSignIn::kPassword)->setText("short");
+    signIn->submit(false);
+    advance(0.5f);
+    expectScreen("sign_in_error");
+    keys->setTextEditing(false);
 }
 
 } // namespace

@@ -26,3 +26,10 @@ endif()
 if(TARGET test_services)
   target_link_libraries(test_services PRIVATE PkgConfig::HTTPLIB)
 endif()
+
+# The desktop host's tests start the real service binary and talk to servers of their own.
+if(TARGET test_host)
+  target_link_libraries(test_host PRIVATE PkgConfig::HTTPLIB PkgConfig::PNG)
+  target_compile_definitions(test_host PRIVATE FIZZ_SOCIAL_BINARY="$<TARGET_FILE:fizzlemoor-social>")
+  add_dependencies(test_host fizzlemoor-social)
+endif()
