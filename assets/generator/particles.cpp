@@ -50,10 +50,10 @@ std::map<std::string, Emitter> table() {
     std::map<std::string, Emitter> t;
     t["ParticleEffects/LavaFlow.plist"] = starBurst("particle_star_1.png");
     t["window/WinLava.plist"] = starBurst("particle_star_1.png");
-    {   // golden sparkles circling a shop button about 220 points wide
+    {   // golden sparkles all around a shop button about 220 points wide, circling it
         Emitter e;
         e.maxParticles = 40, e.emitterType = 1, e.maxRadius = 105, e.maxRadiusVariance = 10, e.minRadius = 80;
-        e.rotatePerSecond = 160, e.rotatePerSecondVariance = 40;
+        e.rotatePerSecond = 160, e.rotatePerSecondVariance = 40, e.angleVariance = 180;
         e.particleLifespan = 1.1, e.particleLifespanVariance = 0.3;
         e.startParticleSize = 34, e.startParticleSizeVariance = 12, e.finishParticleSize = 6;
         e.rotationStartVariance = 180, e.rotationEnd = 270;

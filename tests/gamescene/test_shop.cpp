@@ -151,6 +151,15 @@ TEST_F(ShopTest, CancelledRequestsChargeNothingAndTheShopSellsAgain) {
     EXPECT_EQ(balance(), 40);
     shop->onSpecialCompleted(); // a stray report of the same placement
     EXPECT_EQ(balance(), 40);
+    // The payment is in the player's record, which the next save writes.
+    GameManager* gm = GameManager::getInstance();
+    gm->saveData();
+    Player blank;
+    gm->updatePlayersInfo(&blank, {});
+    ASSERT_NE(balance(), 40);
+    gm->loadLocalData();
+    EXPECT_EQ(user()->earnedCoins, 100);
+    EXPECT_EQ(balance(), 40);
 }
 
 TEST_F(ShopTest, PressesWhileTheBoardIsBusyAreIgnored) {
