@@ -277,3 +277,18 @@ TEST_F(LessonGameTest, ALessonWhoseMoveTheBoardCannotMakeShowsNothing) {
     swipe(1, 1, GameKernel::kRight);
     EXPECT_EQ(movesLeft(), moves - 1);
 }
+
+TEST_F(LessonGameTest, TheFirstLevelPlayedAsANewPlayerFollowsItsFourLessonsToTheWin) {
+    playLessonsOf(0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(gate());
+    for (int n = 0; n < 10 && !kernel->isGameOver(); ++n) {
+        const GameKernel::MoveOption m = otherMove(0);
+        ASSERT_GT(m.bubbles, 0);
+        swipe(m.row, m.column, m.direction);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(kernel->isWon());
+    EXPECT_GE(score(), kernel->getStarScores()[0]);
+    EXPECT_TRUE(kernel->getTutorialNode() == nullptr || node()->isRetracting());
+}
