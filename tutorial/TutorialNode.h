@@ -62,9 +62,11 @@ public:
     tutorial::LessonId getLesson() const { return lesson_; }
     // True once a touch may dismiss the opening lesson.
     bool isDismissAllowed() const { return dismissAllowed_; }
+    // True while the opening introduction is up (the move cycle then shows no hint).
     bool isIntroPending() const { return introPending_; }
     // True once the node is fading out.
     bool isRetracting() const { return retracting_; }
+    // Cell keys of the pulsing bubbles.
     const std::vector<int>& getHighlightedCells() const { return highlighted_; }
     // The lesson's speech box (null when it has none, or before it is built).
     TutorialInfoDialogBox* getDialogBox() const { return dialog_; }
@@ -80,6 +82,7 @@ public:
     TutorialNode() = default;
 
 private:
+    // The two handler slots of the node's state machine.
     using BeginHandler = bool (TutorialNode::*)(const platform::Vec2&);
     using EndHandler = bool (TutorialNode::*)(const platform::Vec2&, int);
 
@@ -90,6 +93,7 @@ private:
 
     // The show operations, one a lesson.
     void BasicMoveSpecialNode_Show();
+    // The opening takes a touch from now on and says so.
     void BasicMoveSpecialNode_Timer(float dt);
     void BasicMoveHorizontal_Show();
     void BasicMoveVertical_Show();
@@ -108,13 +112,19 @@ private:
     void ColorMatchMove1_Show();
     void ColorMatchMove2_Show();
 
-    // The touch handlers, by kind of lesson.
+    // The opening: no touch counts for 3.5 s, then a touch brings the first move lesson.
     bool BasicMoveSpecialNode_TouchBegin(const platform::Vec2& point);
+    // A move lesson: only its start cell begins a touch.
     bool MoveLesson_TouchBegin(const platform::Vec2& point);
+    // A move lesson: only its direction from its start cell makes the move, and the lesson goes.
     bool MoveLesson_TouchEnded(const platform::Vec2& point, int direction);
+    // An informing lesson: any touch dismisses it and starts nothing.
     bool InformingLesson_TouchBegin(const platform::Vec2& point);
+    // A first step: any touch brings the second step and starts nothing.
     bool FirstStep_TouchBegin(const platform::Vec2& point);
+    // No lesson: every touch goes through.
     bool PassTouch_Begin(const platform::Vec2& point);
+    // No lesson: every move goes through, and the empty node leaves with the first.
     bool PassTouch_Ended(const platform::Vec2& point, int direction);
 
     // The bright window, highlight and finger of the current move lesson.
@@ -130,18 +140,28 @@ private:
     // Centre of a board cell given by its key.
     static platform::Vec2 cellCentre(int key);
 
+    // The opening's introduction is up.
     bool introPending_ = false;
+    // The active level and a copy of its tutorial move list.
     int level_ = -1;
     std::vector<int> tutorialMoves_;
+    // Cell keys of the bubbles that pulse for the current step.
     std::vector<int> highlighted_;
+    // The handlers the touches go to.
     BeginHandler touchBegin_ = &TutorialNode::PassTouch_Begin;
     EndHandler touchEnd_ = &TutorialNode::PassTouch_Ended;
+    // The opening takes a touch.
     bool dismissAllowed_ = false;
 
+    // Lessons come up at all (the game's --lessons option).
     static inline bool lessonsEnabled_ = true;
 
+    // The lesson whose rules are installed.
     tutorial::LessonId lesson_ = tutorial::LessonId::None;
+    // The node fades out.
     bool retracting_ = false;
+    // The current step's speech box (a child of the node).
     TutorialInfoDialogBox* dialog_ = nullptr;
+    // The rectangle the darkening leaves bright.
     platform::Rect uncovered_;
 };
