@@ -197,7 +197,7 @@ bool GameKernel::checkForPossibleCombinations() {
 void GameKernel::showSuggestedMove(float) {
     if (state_.touchInProgress) return;
     float last = 0;
-    for (BubbleObject* b : suggestion_) last = b->suggestBubbleForNexrMoveAction();
+    for (BubbleObject* b : suggestion_) last = b->suggestBubbleForNextMoveAction();
     state_.hintShown = true;
     after(last, "onSuggestionFinished", &GameKernel::onSuggestionFinished);
 }

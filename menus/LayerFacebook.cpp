@@ -217,10 +217,10 @@ void LayerFacebook::retryConnection() {
     failureRadar->setVisible(false);
     unschedule(kCheckKey);
     SocialManager::getInstance()->startSyncing(GameManager::getInstance()->getMainUser());
-    schedule([this](float dt) { checkIfLoadisdone(dt); }, kCheckInterval, kCheckKey);
+    schedule([this](float dt) { checkIfLoadIsDone(dt); }, kCheckInterval, kCheckKey);
 }
 
-void LayerFacebook::checkIfLoadisdone(float dt) {
+void LayerFacebook::checkIfLoadIsDone(float dt) {
     ++checks;
     GameManager* gm = GameManager::getInstance();
     const Player* me = gm->getMainUser();

@@ -42,7 +42,7 @@ public:
     // Puts the window back into its connecting state and starts a new sync.
     void retryConnection();
     // One status check of the running sync.
-    void checkIfLoadisdone(float dt);
+    void checkIfLoadIsDone(float dt);
     // The sync succeeded / failed: the window shows it and waits for the player.
     void onSuccess();
     void onError();

@@ -260,7 +260,7 @@ float BubbleObject::ShineBubble(bool on) {
     return seq->getDuration();
 }
 
-float BubbleObject::suggestBubbleForNexrMoveAction() {
+float BubbleObject::suggestBubbleForNextMoveAction() {
     suggested_ = true;
     ActionInterval* pulses = hintPulses(radialLightScale_);
     radialLight_->runAction(pulses);

@@ -53,7 +53,7 @@ public:
     // Turns the shine on or off; returns its duration (0 on a locked bubble).
     float ShineBubble(bool on);
     // Starts the hint pulse; returns its duration.
-    float suggestBubbleForNexrMoveAction();
+    float suggestBubbleForNextMoveAction();
     // Ends the hint pulse.
     void stopSuggestAction();
     // Pulses for a tutorial.

@@ -124,7 +124,7 @@ struct DurationCase {
 const DurationCase kDurations[] = {
     {"accept", [](BubbleObject* b) { return b->acceptTheMove(); }, 0.1f},
     {"reject", [](BubbleObject* b) { return b->rejectTheMove(); }, 0.33f},
-    {"suggest", [](BubbleObject* b) { return b->suggestBubbleForNexrMoveAction(); }, 3.f},
+    {"suggest", [](BubbleObject* b) { return b->suggestBubbleForNextMoveAction(); }, 3.f},
     {"shine on", [](BubbleObject* b) { return b->ShineBubble(true); }, 0.3f + 700.f},
     {"lock level 1", [](BubbleObject* b) { return b->LockBubble(0.25f, 1); }, 0.25f + 0.55f},
     {"lock level 2", [](BubbleObject* b) { return b->LockBubble(0, 2); }, 0.55f},
@@ -226,7 +226,7 @@ TEST_F(BubbleTest, VibrationStartsOnceAndStopsAtTheRestPosition) {
 
 TEST_F(BubbleTest, VibratingEndsAHint) {
     BubbleObject* b = addBubble(pieces, 1);
-    EXPECT_NEAR(b->suggestBubbleForNexrMoveAction(), 3.f, 1e-5f);
+    EXPECT_NEAR(b->suggestBubbleForNextMoveAction(), 3.f, 1e-5f);
     EXPECT_TRUE(b->isSuggested());
     advance(0.4f);
     EXPECT_GT(b->getRadialLight()->getOpacity(), 100);
@@ -239,7 +239,7 @@ TEST_F(BubbleTest, VibratingEndsAHint) {
 
 TEST_F(BubbleTest, TheHintPulsesThreeTimesAndCanBeStopped) {
     BubbleObject* b = addBubble(pieces, 2);
-    b->suggestBubbleForNexrMoveAction();
+    b->suggestBubbleForNextMoveAction();
     int brightPeaks = 0;
     bool wasBright = false;
     for (int i = 0; i < 185; ++i) {
@@ -251,7 +251,7 @@ TEST_F(BubbleTest, TheHintPulsesThreeTimesAndCanBeStopped) {
     EXPECT_EQ(brightPeaks, 3);
     EXPECT_EQ(b->getRadialLight()->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(b->getRadialLight()->getOpacity(), 0);
-    b->suggestBubbleForNexrMoveAction();
+    b->suggestBubbleForNextMoveAction();
     advance(0.2f);
     b->stopSuggestAction();
     EXPECT_EQ(b->getRadialLight()->getOpacity(), 1);

@@ -240,7 +240,7 @@ TEST_F(RemovalTest, PiecesRemovedMidAnimationAreSafe) {
         plain->UnlockBubble(0.2f);
         plain->ActivateBubble();
         plain->Vibrate();
-        plain->suggestBubbleForNexrMoveAction();
+        plain->suggestBubbleForNextMoveAction();
         plain->RemoveBubble(0.6f);
         for (int type = 2; type <= 6; ++type) {
             BubbleObject* s = addSpecial(pieces, type % 4 + 1, type, cell(3, type));
