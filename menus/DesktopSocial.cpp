@@ -3,9 +3,16 @@
 #include "app/GameManager.h"
 #include "bridges/SocialManager.h"
 #include "menus/LayerFacebook.h"
+#include "menus/LayerInviteFriends.h"
 #include "menus/LayerSignIn.h"
-#include "platform/core/Log.h"
+#include "platform/core/Director.h"
+#include "platform/core/Scene.h"
 #include "platform/services/SocialHost.h"
+
+namespace {
+// Where the invite window stands in any scene: above every other window.
+constexpr int kInviteZ = 1000;
+} // namespace
 
 void installDesktopSocial() {
     platform::SocialHost* host = platform::SocialHost::getInstance();
@@ -26,5 +33,15 @@ void installDesktopSocial() {
         if (!signIn->getParent()) parent->addChild(signIn, window.getLocalZOrder() + 1);
         signIn->showTheWindow(std::move(proceed));
         return true;
+    });
+    host->setRequestWindowOpener([] {
+        platform::Scene* scene = platform::Director::getInstance()->getRunningScene();
+        if (!scene) return;
+        LayerInviteFriends* invite = LayerInviteFriends::pInstance && LayerInviteFriends::pInstance->getParent() == scene
+                                         ? LayerInviteFriends::pInstance
+                                         : LayerInviteFriends::create();
+        if (!invite) return;
+        if (!invite->getParent()) scene->addChild(invite, kInviteZ);
+        invite->showTheWindow();
     });
 }

@@ -1,23 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "ui/WindowLayer.h"
-
-namespace platform {
-class EventListenerKeyboard;
-class Label;
-} // namespace platform
-
-class TextField;
+#include "menus/FormWindow.h"
 
 // The sign-in window of the desktop's social service: name, password and the service address,
 // Sign in for an existing account or Create for a new one. The address and the session go to the
 // settings store (never the password); once signed in the window leaves and the connection starts.
-class LayerSignIn : public WindowLayer {
+class LayerSignIn : public FormWindow {
 public:
     // Button ids.
     enum ButtonId { kClose = 1, kSignIn = 2, kCreate = 3 };
@@ -35,14 +25,7 @@ public:
     // Shows the window with the stored name and address; `proceed` runs once the player is signed in.
     void showTheWindow(std::function<void()> proceed);
     // Sends the fields to the service (create: a new account).
-    void submit(bool create);
-
-    // The fields, the message line and whether a request is running, for tests and screenshots.
-    TextField* getField(int id) const { return fields_[std::size_t(id)]; }
-    platform::Label* getMessage() const { return message_; }
-    bool isBusy() const { return busy_; }
-    // Focuses one field.
-    void focusField(int id);
+    void submit(bool create) override;
 
     // Prefer create().
     LayerSignIn() = default;
@@ -51,19 +34,8 @@ protected:
     void onButtonReleased(int id) override;
     // Sign in and Create keep the window up while the service answers.
     bool staysOpenFor(int id) const override { return id == kSignIn || id == kCreate; }
-    void onBackKeyClosed() override;
+    void onCancelled() override;
 
 private:
-    // Shows a line under the fields (an error in red).
-    void say(const std::string& text, bool error);
-    // Stops taking the keyboard as text.
-    void endEditing();
-
-    std::vector<TextField*> fields_;
-    platform::Label* message_ = nullptr;
-    platform::RefPtr<platform::EventListenerKeyboard> keys_;
     std::function<void()> proceed_;
-    bool busy_ = false;
-    // Cleared when the window dies, so a late answer from the service touches nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

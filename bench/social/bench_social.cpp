@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "FriendsService.h"
 #include "tools/social/SocialServer.h"
 #include "tools/social/SqliteStore.h"
 
@@ -18,67 +19,14 @@ namespace {
 
 constexpr int kFriends = 200;
 
-// A running service on a file store whose player "me" has 200 friends.
-struct Service {
-    std::filesystem::path dir;
-    std::unique_ptr<social::SqliteStore> store;
-    std::unique_ptr<social::SocialServer> server;
-    std::thread thread;
-    int port = 0;
-    std::string token;
-
-    Service() {
-        social::initCrypto();
-        dir = std::filesystem::temp_directory_path() / ("fizz-social-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        store = std::make_unique<social::SqliteStore>((dir / "social.sqlite").string());
-        social::ServerConfig config;
-        config.hashOps = crypto_pwhash_OPSLIMIT_MIN;
-        config.hashMemory = crypto_pwhash_MEMLIMIT_MIN;
-        server = std::make_unique<social::SocialServer>(*store, config);
-        port = server->bind(0);
-        thread = std::thread([this] { server->serve(); });
-        server->waitUntilReady();
-
-        httplib::Client client("127.0.0.1", port);
-        const auto made = client.Post("/accounts", R"({"name":"me","password":"benchmark"})", "application/json");
-        const auto me = nlohmann::json::parse(made->body);
-        token = me["token"];
-        const std::string scores(600, 'x');
-        for (int i = 0; i < kFriends; ++i) {
-            char id[32];
-            std::snprintf(id, sizeof id, "fm%014d", i);
-            social::PlayerRecord r;
-            r.id = id;
-            r.name = std::string("friend") + std::to_string(i);
-            r.firstName = r.name;
-            r.scores = scores;
-            r.maxLevelReached = i % 76;
-            store->createAccount(r, "not a usable hash");
-            const std::string code = "BENCH" + std::to_string(i);
-            store->addInvite(social::Invite{code, r.id, 0, ""});
-            std::string inviter;
-            store->acceptInvite(code, me["id"], inviter);
-        }
-    }
-
-    ~Service() {
-        server->stop();
-        thread.join();
-        server.reset();
-        store.reset();
-        std::filesystem::remove_all(dir);
-    }
-};
-
-Service& service() {
-    static Service s;
+// The service whose player "me" has 200 friends.
+FriendsService& service() {
+    static FriendsService s("fizz-social-bench", kFriends);
     return s;
 }
 
 void BM_SocialFriendsList200(benchmark::State& state) {
-    Service& s = service();
+    FriendsService& s = service();
     httplib::Client client("127.0.0.1", s.port);
     client.set_keep_alive(true);
     const httplib::Headers headers{{"Authorization", "Bearer " + s.token}};

@@ -56,6 +56,10 @@ struct HttpClient::Impl {
     Impl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
+        // At most six connections to one server, as browsers do: the others wait and reuse them.
+        // A server with a small pool of workers that keeps idle connections alive would otherwise
+        // leave requests beyond its pool waiting for those connections to time out.
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
         worker = std::thread([this] { run(); });
     }
 

@@ -1,8 +1,11 @@
-// Two players on one machine with the real social service: accounts, friends, the merge on a first
+// Two players on one machine with the real social service: accounts, invites, the merge on a first
 // connection, friends' pictures and scores, a post, a rating, and a service that dies mid-sync.
+#include <cctype>
+
 #include "HostFixture.h"
 #include "map/LayerMapWorld.h"
 #include "map/LayerPlayWindow.h"
+#include "menus/LayerInviteFriends.h"
 #include "menus/LayerMainMenuButtons.h"
 #include "menus/LayerSignIn.h"
 #include "platform/nodes/Label.h"
@@ -92,27 +95,40 @@ TEST_F(EndToEnd, TwoPlayersConnectSeeEachOtherPostRateAndSurviveALostService) {
     EXPECT_EQ(remoteA.value("earnedCoins", -1), coinsBefore + 55);
     EXPECT_EQ(remoteA.value("scores", ""), me->getStringScores());
 
-    // A's picture and an invite code for B.
-    Answer picture, invite;
+    // A's picture, and an invite code from the invite window behind Invite.
+    Answer picture;
     host()->uploadPicture(png(64, 64, 0xFF2020FFu), into(picture));
-    host()->makeInviteCode(into(invite));
+    gm()->openSocialRequestWindow();
     waitForNetwork();
     ASSERT_TRUE(picture.ok) << picture.message;
-    ASSERT_TRUE(invite.ok) << invite.message;
+    ASSERT_NE(LayerInviteFriends::pInstance, nullptr);
+    EXPECT_TRUE(LayerInviteFriends::pInstance->isWindowShown());
+    const std::string code = LayerInviteFriends::pInstance->getCodeLabel()->getString();
+    ASSERT_EQ(code.size(), 12u) << code;
 
     // Player B on another device wins one level, makes an account, takes A's code and connects.
     useDevice(deviceB.path());
     winOffline(0, 8000);
-    Answer made, befriended;
+    Answer made;
     host()->signIn(service.address(), "bob", password, true, into(made));
     waitForNetwork();
     ASSERT_TRUE(made.ok) << made.message;
-    host()->acceptInviteCode(invite.message, into(befriended));
-    waitForNetwork();
-    ASSERT_TRUE(befriended.ok) << befriended.message;
-    EXPECT_EQ(befriended.message, "alice");
     menu = openMainMenu();
     ASSERT_NE(menu, nullptr);
+    // B types A's code into the invite window, in small letters with a space.
+    gm()->openSocialRequestWindow();
+    waitForNetwork();
+    LayerInviteFriends* invite = LayerInviteFriends::pInstance;
+    ASSERT_NE(invite, nullptr);
+    std::string typed;
+    for (char c : code) typed += char(std::tolower((unsigned char)c));
+    invite->getField(0)->setText(typed.substr(0, 6) + " " + typed.substr(6, 5));
+    invite->getField(0)->insertText(typed.substr(11));
+    invite->submit(false);
+    waitForNetwork();
+    EXPECT_NE(invite->getMessage()->getString().find("alice"), std::string::npos)
+        << "[" << invite->getMessage()->getString() << "] busy " << invite->isBusy() << " field " << invite->getField(0)->getText();
+    invite->closeWindow();
     menu->onFacebookClicked();
     EXPECT_TRUE(LayerFacebook::pInstance->isWindowShown());
     run(4.5f);

@@ -8,6 +8,7 @@
 #include "menus/LayerFacebook.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "menus/LayerNoMoreLevel.h"
+#include "menus/LayerInviteFriends.h"
 #include "menus/LayerSignIn.h"
 #include "ui/TextField.h"
 #include "scene/GameScene.h"
@@ -109,6 +110,19 @@ TEST_F(WindowScreens, SignInWindowWithTypedFieldsAndAnError) {
     advance(0.5f);
     expectScreen("sign_in_error");
     keys->setTextEditing(false);
+}
+
+TEST_F(WindowScreens, InviteWindowWithTheCodeToShare) {
+    startLevel(3, 3);
+    LayerInviteFriends* invite = LayerInviteFriends::create();
+    ASSERT_NE(invite, nullptr);
+    platform::Director::getInstance()->getRunningScene()->addChild(invite, 400);
+    invite->showTheWindow(false);
+    invite->showCode("K7Q2M9XW4PLA");
+    platform::Director::getInstance()->getEventDispatcher()->textInput("B3XT");
+    advance(1.5f);
+    expectScreen("invite_friends");
+    platform::Director::getInstance()->getEventDispatcher()->setTextEditing(false);
 }
 
 } // namespace

@@ -33,3 +33,9 @@ if(TARGET test_host)
   target_compile_definitions(test_host PRIVATE FIZZ_SOCIAL_BINARY="$<TARGET_FILE:fizzlemoor-social>")
   add_dependencies(test_host fizzlemoor-social)
 endif()
+
+# A whole sync of the desktop game against the service: 200 friends and their pictures.
+if(FIZZ_BENCHMARKS AND benchmark_FOUND)
+  add_executable(fizz_bench_sync bench/social/bench_sync.cpp)
+  target_link_libraries(fizz_bench_sync PRIVATE fizz_game fizz_social benchmark::benchmark)
+endif()

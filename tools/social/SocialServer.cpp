@@ -188,6 +188,8 @@ SocialServer::SocialServer(SocialStore& store, ServerConfig config)
     if (config_.hashOps == 0) config_.hashOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     if (config_.hashMemory == 0) config_.hashMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
     http_->set_payload_max_length(kMaxPictureBytes);
+    // An answer's header and body go out at once, not held back for the client's acknowledgement.
+    http_->set_tcp_nodelay(true);
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         const char* what = res.status == 404   ? "no such route"
