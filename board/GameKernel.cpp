@@ -455,8 +455,8 @@ void GameKernel::ProcessTouchEnded(const Vec2& point) {
     const Vec2 d = point - state_.touchStart;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
     if (engine_.isSpecialRequested()) {
-        if (distance <= 1.4f * tileWidth) {
-            convertBubbleToSpecialBubbleByUserRequest();
+        // The shop charges on completion, so a release that places nothing cancels instead.
+        if (distance <= 1.4f * tileWidth && convertBubbleToSpecialBubbleByUserRequest()) {
             completedUserSpecialBubbleRequest();
         } else {
             cancelUserSpecialBubbleRequest();

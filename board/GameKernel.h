@@ -142,7 +142,8 @@ public:
     void onUserAsksAddingSpecialBubble(int type);
     void cancelUserSpecialBubbleRequest();
     void completedUserSpecialBubbleRequest();
-    void convertBubbleToSpecialBubbleByUserRequest();
+    // Turns the touched bubble into the bought special; false when there is no bubble to turn (nothing is placed).
+    bool convertBubbleToSpecialBubbleByUserRequest();
     void activateUserAddedSpecialBubble(float dt);
 
     // ---- gravity, refill and items

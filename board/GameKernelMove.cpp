@@ -256,17 +256,18 @@ void GameKernel::completedUserSpecialBubbleRequest() {
     if (shopHooks_.onSpecialCompleted) shopHooks_.onSpecialCompleted();
 }
 
-void GameKernel::convertBubbleToSpecialBubbleByUserRequest() {
+bool GameKernel::convertBubbleToSpecialBubbleByUserRequest() {
     const int key = touchedKey();
     const int r = cell::keyRow(key), c = cell::keyColumn(key);
-    if (!key || !inside(r, c)) return;
+    if (!key || !inside(r, c) || !cell::isBubble(codeAt(r, c))) return false;
     BubbleObject* b = bubbleAt(r, c);
-    if (!b) return;
+    if (!b) return false;
     float u = 0;
     for (const RulesEvent& e : engine_.placeRequestedSpecial(r, c))
         if (e.kind == RulesEventKind::Upgraded) u = b->UpgradeBubble(e.value);
     state_.actionInProcess = true;
     after(u, "activateUserAddedSpecialBubble", &GameKernel::activateUserAddedSpecialBubble);
+    return true;
 }
 
 void GameKernel::activateUserAddedSpecialBubble(float) {

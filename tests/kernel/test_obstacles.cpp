@@ -189,6 +189,25 @@ TEST_F(KernelTest, BoughtSpecialIsCancelledByATouchElsewhereOrALongDrag) {
     EXPECT_EQ(score(), 0);
 }
 
+// The shop charges when a placement completes, so a conversion with no bubble under the touch must
+// place nothing and report nothing completed.
+TEST_F(KernelTest, BoughtSpecialWithNoBubbleUnderTheTouchIsNotCompleted) {
+    startLevel(100, "1 3 1 3 1\n3 1 3 1 3\n1 3 10 3 1\n3 1 3 1 3\n1 3 1 3 1\n");
+    int completed = 0;
+    GameKernel::setShopHooks({nullptr, [&] { ++completed; }});
+    kernel->onUserAsksAddingSpecialBubble(cell::kCross);
+    EXPECT_FALSE(kernel->convertBubbleToSpecialBubbleByUserRequest()); // no touch: no cell
+    EXPECT_FALSE(kernel->isActionInProcess());
+    EXPECT_TRUE(kernel->isUserSpecialRequested());
+    EXPECT_EQ(completed, 0);
+    const platform::Vec2 p = kernel->getPositionForCell(2, 2);
+    touchBegan(p);
+    touchEnded(p);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(code(2, 2), 5001); // the plain bubble became a cross
+    GameKernel::setShopHooks({});
+}
+
 } // namespace
 
 namespace {
