@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
-#include "map/LayerMapWorld.h"
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"
 #include "scene/GoalLines.h"
+#include "scene/LevelEndFlow.h"
 #include "ui/GameButton.h"
 #include "ui/GameWindow.h"
 
@@ -75,10 +75,5 @@ void LayerQuitGame::quitToMap() {
     GameManager* gm = GameManager::getInstance();
     const int level = gm->getActiveLevel();
     platform::log::print("__ Level %d left for the map", level);
-    gm->runScene(GameManager::kSceneMap);
-    // The new map travels to the level that was left and shows its stars.
-    if (LayerMapWorld* map = gm->getMapWorld()) {
-        map->moveToLevel(level, level, 1);
-        map->popUpStars(-1, false);
-    }
+    LevelEndFlow::showMapAfterLoss(level);
 }
