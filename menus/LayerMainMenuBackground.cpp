@@ -192,9 +192,9 @@ bool LayerMainMenuBackground::init() {
     // Two blocks of bubbles sway at the sides.
     for (int side = 0; side < 2; ++side) {
         Node* block = createBubbleSeries(10, 5, 0.6f, 0.3f);
-        const float scale = 0.32f * SW / std::max(1.f, block->getContentSize().width);
+        const float scale = 0.4f * SW / std::max(1.f, block->getContentSize().width);
         block->setScale(scale);
-        block->setPosition(side == 0 ? 0.03f * SW : 0.64f * SW, side == 0 ? 0.3f * SH : 0.26f * SH);
+        block->setPosition(side == 0 ? 0.02f * SW : 0.58f * SW, side == 0 ? 0.3f * SH : 0.26f * SH);
         addChild(block, 7);
         const float dx = (side == 0 ? 1.f : -1.f) * 0.02f * SW;
         block->runAction(loopActions({MoveBy::create(2.5f, Vec2(dx, 0.01f * SH)), MoveBy::create(2.5f, Vec2(-dx, -0.01f * SH))}));

@@ -585,9 +585,15 @@ void registerBoardArt() {
         std::string n = std::to_string(k);
         reg("b" + n + ".png", 128, 128, [k](cairo_t* cr, double w, double h) { paintBubble(cr, w, h, k); });
         reg("c" + n + ".png", 128, 128, [k](cairo_t* cr, double w, double h) { creature(cr, w, h, k); });
+        // The menu's bubble blocks set their bubbles 0.6 of the picture apart, so each bubble fills
+        // a little under 0.6 of its picture and neighbours just touch.
         reg("mainmenu/bubbles/b" + n + ".png", 96, 96, [k](cairo_t* cr, double w, double h) {
+            cairo_save(cr);
+            cairo_translate(cr, 0.225 * w, 0.225 * h);
+            cairo_scale(cr, 0.55, 0.55);
             creature(cr, w, h, k);
             bubbleBall(cr, w / 2, h / 2, w * 0.47, bubbleColour(k), 0.35);
+            cairo_restore(cr);
         });
         Rgba c = bubbleColour(k);
         reg("Motion Streak/motion_head_b" + n + ".png", 64, 64,
