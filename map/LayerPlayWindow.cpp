@@ -25,10 +25,14 @@ const char* const kTitleFont = "fonts/Playball.ttf";
 const char* const kGoalFont = "fonts/comicsans.ttf";
 // Seconds of use after which opening the window may show an ad.
 constexpr double kAdsAfterSeconds = 600;
-// Fractions of the inner height: the title holder, the goal rows' centre and the Play button's centre.
+// Fractions of the inner height: the title holder, the goal rows' centre and the lowest centre of
+// the Play button.
 constexpr float kHolderFraction = 0.3f;
 constexpr float kGoalsFraction = 0.56f;
 constexpr float kPlayFraction = 0.2f;
+// Points between two goal rows, and from the lowest row's centre to the Play button's top.
+constexpr float kGoalRowStep = 40;
+constexpr float kGoalsToPlay = 36;
 
 } // namespace
 
@@ -52,7 +56,8 @@ bool LayerPlayWindow::init() {
         h = 0.9f * sw.height;
     }
     const float m = sw.width / 14;
-    if (!initWindow("window/box_corner_top_left_transparent.png", Size(340, 340), Size(m, m), Size(w, h),
+    // An opaque frame: the map behind is bright and busy, and would show through a see-through one.
+    if (!initWindow("window/box_corner_top_left.png", Size(340, 340), Size(m, m), Size(w, h),
                     (sw.height - h) / 2))
         return false;
     innerWidth_ = w - 2 * m;
@@ -127,7 +132,7 @@ void LayerPlayWindow::setLevelNumber(int level) {
         goalsNode_->addChild(label, 1);
         goals_.push_back(label);
     }
-    const float rowStep = 40;
+    const float rowStep = kGoalRowStep;
     const float n = float(goals_.size());
     for (std::size_t i = 0; i < goals_.size(); ++i) {
         Label* label = goals_[i];
@@ -155,8 +160,12 @@ void LayerPlayWindow::setLevelNumber(int level) {
 
 void LayerPlayWindow::layoutScrollNode() {
     const float playHeight = play_ ? play_->getContentSize().height * play_->getScalePersistent() : 0;
+    // Play sits just under the goal rows (never lower than its usual place), so that the first
+    // screen keeps the room under it for the first rows of the leaderboard.
+    const float goalsBottom = kGoalsFraction * innerHeight_ - float(std::max<std::size_t>(goals_.size(), 1) - 1) / 2 * kGoalRowStep;
+    const float playY = std::max(kPlayFraction * innerHeight_, goalsBottom - kGoalsToPlay - playHeight / 2);
     // Room under the Play button on the first screen, where the leaderboard starts.
-    const float below = std::max(0.f, kPlayFraction * innerHeight_ - playHeight / 2 - 12);
+    const float below = std::max(0.f, playY - playHeight / 2 - 12);
     float boardHeight = 0;
     leaderboardHolder_->removeAllChildren();
     if (leaderboard_) {
@@ -186,7 +195,7 @@ void LayerPlayWindow::layoutScrollNode() {
     const float firstScreenBase = total - viewportHeight_;
     scrollNode_->setContentSize(Size(innerWidth_, total));
     goalsNode_->setPosition(innerWidth_ / 2, firstScreenBase + kGoalsFraction * innerHeight_);
-    if (play_) play_->setPosition(innerWidth_ / 2, firstScreenBase + kPlayFraction * innerHeight_);
+    if (play_) play_->setPosition(innerWidth_ / 2, firstScreenBase + playY);
     leaderboardHolder_->setPosition(0, std::max(0.f, firstScreenBase - boardHeight + below));
     if (GameWindow* window = getWindow()) window->resetActiveContentSize();
 }

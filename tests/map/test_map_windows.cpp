@@ -3,6 +3,7 @@
 #include "MapFixture.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "platform/nodes/Label.h"
+#include "ui/GameWindow.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ struct MapWindowsTest : MapTest {
         return nullptr;
     }
     int balance() const { return me()->earnedCoins - me()->usedCoins; }
+    // The first level with one goal row (score only) and the first with three.
+    static void findGoalLevels(int& scoreOnly, int& threeRows) {
+        GameManager* gm = GameManager::getInstance();
+        for (int level = 0; level <= GameManager::kLastPlayableLevel; ++level) {
+            if (scoreOnly < 0 && gm->getMissionForLevel(level, 2).empty()) scoreOnly = level;
+            if (threeRows < 0 && !gm->getMissionForLevel(level, 3).empty()) threeRows = level;
+        }
+    }
 };
 
 TEST_F(MapWindowsTest, PlayWithoutALifeOpensTheLivesWindowAndSpendsNothing) {
@@ -83,10 +92,7 @@ TEST_F(MapWindowsTest, TheTitleAndTheGoalRowsOfALevel) {
     EXPECT_EQ(play->getTitleLabel()->getString(), "Level \n6");
     // A score-only level: one centred row with its target.
     int scoreOnly = -1, threeRows = -1;
-    for (int level = 0; level <= GameManager::kLastPlayableLevel; ++level) {
-        if (scoreOnly < 0 && gm->getMissionForLevel(level, 2).empty()) scoreOnly = level;
-        if (threeRows < 0 && !gm->getMissionForLevel(level, 3).empty()) threeRows = level;
-    }
+    findGoalLevels(scoreOnly, threeRows);
     ASSERT_GE(scoreOnly, 0);
     ASSERT_GE(threeRows, 0);
     play->setLevelNumber(scoreOnly);
@@ -102,6 +108,33 @@ TEST_F(MapWindowsTest, TheTitleAndTheGoalRowsOfALevel) {
     EXPECT_LT(play->getGoalLabels()[2]->getPositionY(), 0.f);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(play->getGoalLabels()[std::size_t(row)]->getString(), gm->getMissionForLevel(threeRows, row + 1));
+}
+
+TEST_F(MapWindowsTest, PlaySitsUnderTheGoalsAndLeavesTheLowerPartToTheLeaderboard) {
+    build(5);
+    int scoreOnly = -1, threeRows = -1;
+    findGoalLevels(scoreOnly, threeRows);
+    ASSERT_GE(scoreOnly, 0);
+    ASSERT_GE(threeRows, 0);
+    // A box of a node in screen points.
+    auto worldBox = [](platform::Node* n) {
+        const platform::Rect box = n->getBoundingBox();
+        const Vec2 low = n->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = n->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+        return platform::Rect(low, platform::Size(high.x - low.x, high.y - low.y));
+    };
+    for (int level : {scoreOnly, threeRows}) {
+        openPlay(level);
+        const platform::Rect playBox = worldBox(playButton());
+        for (platform::Label* goal : play->getGoalLabels())
+            EXPECT_GT(worldBox(goal).getMinY(), playBox.getMaxY()) << goal->getString();
+        // At least three tenths of the window under Play show the leaderboard's first rows.
+        const float windowBottom = play->getWindow()->convertToWorldSpace(Vec2(0, 0)).y;
+        const float windowHeight = play->getWindow()->getWindowSize().height;
+        EXPECT_GT(playBox.getMinY() - windowBottom, 0.3f * windowHeight) << level;
+        play->closeWindow();
+        advance(1.f);
+    }
 }
 
 TEST_F(MapWindowsTest, WithoutTheSocialNetworkTheLeaderboardOffersFacebook) {
