@@ -243,7 +243,10 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
         // An index outside the vertices would make SDL reject the whole batch.
         idx[i] = k >= 0 && k < vertexCount ? k : 0;
     }
-    if (software_ && texture) unshareTurnedRects(cmd.firstIndex, count, cmd.firstVertex);
+    if (software_ && texture) {
+        keepTexelProductsSmall(texture, cmd.firstIndex, count, cmd.firstVertex);
+        unshareTurnedRects(cmd.firstIndex, count, cmd.firstVertex);
+    }
     cmd.vertexCount = uint32_t(frame_.vertices.size()) - cmd.firstVertex;
     cmd.indexCount = uint32_t(count);
     // The pixels it may touch, with a pixel to spare for rounding and filtering.
@@ -297,6 +300,86 @@ bool isTurnedRect(const SDL_Vertex* v, const int* t0, const int* t1) {
     return false;
 }
 } // namespace
+
+namespace {
+// How far a vertex lies into its texture, in texels along the farther axis.
+float texelReach(const SDL_Vertex& v, float w, float h) {
+    return std::max(std::abs(v.tex_coord.x) * w, std::abs(v.tex_coord.y) * h);
+}
+// True when a, b, c, d, in turn round a quadrilateral, form a parallelogram on screen and in the
+// texture, all of one colour: then either diagonal splits it into the same picture.
+bool isEvenQuad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    auto sameColour = [](const SDL_Color& x, const SDL_Color& y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    };
+    if (!sameColour(a.color, b.color) || !sameColour(a.color, c.color) || !sameColour(a.color, d.color))
+        return false;
+    // Whole-pixel corners of a turned picture miss a true parallelogram by up to a pixel.
+    const bool onScreen = std::abs(a.position.x + c.position.x - b.position.x - d.position.x) <= 2.f &&
+                          std::abs(a.position.y + c.position.y - b.position.y - d.position.y) <= 2.f;
+    const bool inTexture = std::abs(a.tex_coord.x + c.tex_coord.x - b.tex_coord.x - d.tex_coord.x) <= 1e-4f &&
+                           std::abs(a.tex_coord.y + c.tex_coord.y - b.tex_coord.y - d.tex_coord.y) <= 1e-4f;
+    return onScreen && inTexture;
+}
+// True when SDL's filler would overflow on the triangle (a, b, c) with c as its third vertex: the
+// product of c's texel position and four times the triangle's doubled area in whole pixels comes near
+// the 32-bit limit (with room for SDL's own rounding).
+bool overflowsFiller(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h) {
+    const double cross = (double(b.position.x) - a.position.x) * (double(c.position.y) - a.position.y) -
+                         (double(b.position.y) - a.position.y) * (double(c.position.x) - a.position.x);
+    const double area = 4.0 * (std::abs(cross) + 2.0 * (std::abs(b.position.x - a.position.x) +
+                                                        std::abs(c.position.x - a.position.x) +
+                                                        std::abs(b.position.y - a.position.y) +
+                                                        std::abs(c.position.y - a.position.y) + 2.0));
+    return area * (double(texelReach(c, w, h)) + 1.0) >= 2147483647.0 * 0.9;
+}
+} // namespace
+
+void SdlRenderer::keepTexelProductsSmall(Texture* texture, std::size_t first, int count, uint32_t firstVertex) {
+    // SDL's software triangle filler multiplies the texel position of a triangle's third vertex by
+    // the triangle's doubled area in 32 bits; on a large picture (a label of 1270 x 508 points) that
+    // overflows and part of the triangle samples the wrong texels. The product is smallest, and zero
+    // for a whole picture, when the third vertex is the one nearest the texture's origin: quads at risk
+    // are split along the diagonal through that corner, and every triangle at risk lists it last.
+    // Everything else is left as it is, so smaller pictures draw exactly as before.
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const SDL_Vertex* v = frame_.vertices.data() + firstVertex;
+    int* idx = frame_.indices.data() + first;
+    for (int t = 0; t + 5 < count; t += 6) {
+        int* a = idx + t;
+        int* b = a + 3;
+        // The corner of each triangle the other one lacks, and the two they share.
+        int onlyA = -1, onlyB = -1, shared[2] = {-1, -1}, nShared = 0;
+        for (int j = 0; j < 3; ++j) {
+            const bool inB = a[j] == b[0] || a[j] == b[1] || a[j] == b[2];
+            if (!inB) onlyA = a[j];
+            else if (nShared < 2) shared[nShared++] = a[j];
+            const bool inA = b[j] == a[0] || b[j] == a[1] || b[j] == a[2];
+            if (!inA) onlyB = b[j];
+        }
+        if (nShared != 2 || onlyA < 0 || onlyB < 0) continue;
+        // Pictures SDL fills correctly are left exactly as they are.
+        if (!overflowsFiller(v[a[0]], v[a[1]], v[a[2]], tw, th) && !overflowsFiller(v[b[0]], v[b[1]], v[b[2]], tw, th))
+            continue;
+        if (!isEvenQuad(v[onlyA], v[shared[0]], v[onlyB], v[shared[1]])) continue;
+        const float reachShared = std::min(texelReach(v[shared[0]], tw, th), texelReach(v[shared[1]], tw, th));
+        const float reachOwn = std::min(texelReach(v[onlyA], tw, th), texelReach(v[onlyB], tw, th));
+        if (reachOwn >= reachShared) continue;
+        // Split along the other diagonal.
+        const int q[4] = {onlyA, shared[0], onlyB, shared[1]};
+        a[0] = q[0], a[1] = q[1], a[2] = q[2];
+        b[0] = q[2], b[1] = q[3], b[2] = q[0];
+    }
+    for (int t = 0; t + 2 < count; t += 3) {
+        int* tri = idx + t;
+        if (!overflowsFiller(v[tri[0]], v[tri[1]], v[tri[2]], tw, th)) continue;
+        int nearest = 0;
+        for (int j = 1; j < 3; ++j)
+            if (texelReach(v[tri[j]], tw, th) < texelReach(v[tri[nearest]], tw, th)) nearest = j;
+        // Turning the corners round keeps the triangle's edges, so the same pixels are filled.
+        if (nearest != 2) std::rotate(tri, tri + nearest + 1, tri + 3);
+    }
+}
 
 void SdlRenderer::unshareTurnedRects(std::size_t first, int count, uint32_t firstVertex) {
     // SDL's software renderer draws two triangles forming a screen-aligned rectangle as a plain

@@ -84,6 +84,8 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // Recomputes the point-to-pixel scale and letterbox offsets from the output size.
     void updateMapping();
+    // Orders the last command's textured triangles so SDL's software filler does not overflow (see the .cpp).
+    void keepTexelProductsSmall(Texture* texture, std::size_t firstIndex, int count, uint32_t firstVertex);
     // Gives turned-texture rectangles of the last command their own vertices (see the .cpp).
     void unshareTurnedRects(std::size_t firstIndex, int count, uint32_t firstVertex);
     // Called by a texture that is being destroyed.
