@@ -62,6 +62,27 @@ double clockEpoch() {
     return epoch;
 }
 
+// Gives the kernel the lesson hooks while the game screen it sits on lives, and takes them back when
+// that screen goes, unless a newer game screen (built before the old one leaves) has put in its own.
+class LessonHooksHolder : public platform::Node {
+public:
+    static LessonHooksHolder* create() { return platform::makeAutoreleased<LessonHooksHolder>(); }
+    bool init() override {
+        if (!Node::init()) return false;
+        current_ = this;
+        GameKernel::setTutorialHooks(TutorialNode::kernelHooks());
+        return true;
+    }
+    ~LessonHooksHolder() override {
+        if (current_ != this) return;
+        current_ = nullptr;
+        GameKernel::setTutorialHooks({});
+    }
+
+private:
+    static inline LessonHooksHolder* current_ = nullptr;
+};
+
 // Tests turn the scenes' own layers off to check the flow and the music on their own.
 bool& sceneLayersEnabled() {
     static bool enabled = true;
@@ -190,8 +211,10 @@ bool GameManager::buildMapScene(platform::Scene* scene) {
 }
 
 bool GameManager::buildGameScene(platform::Scene* scene) {
-    // The lessons of the first levels come up through the kernel's tutorial hooks.
-    GameKernel::setTutorialHooks(TutorialNode::kernelHooks());
+    // The lessons of the first levels come up through the kernel's tutorial hooks, which go with the screen.
+    LessonHooksHolder* lessonHooks = LessonHooksHolder::create();
+    if (!lessonHooks) return false;
+    scene->addChild(lessonHooks);
     GameScene* game = GameScene::create();
     if (!game) return false;
     scene->addChild(game, 10);
