@@ -13,6 +13,7 @@
 #include "platform/nodes/ParticlePresets.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/nodes/TextureCache.h"
+#include "platform/services/SocialHost.h"
 #include "ui/FoldOutMenu.h"
 #include "ui/GameButton.h"
 #include "ui/GameButtonGroup.h"
@@ -248,4 +249,6 @@ void LayerMainMenuButtons::disconnectFacebook() {
     game->setIsGameSocial(false);
     game->clearSocialData();
     game->saveData();
+    // The service session ends too, so the next Connect asks who is playing.
+    platform::SocialHost::getInstance()->signOut();
 }

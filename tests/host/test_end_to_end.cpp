@@ -51,6 +51,27 @@ struct EndToEnd : HostTest {
     }
 };
 
+// Disconnecting from the settings ends the session on the service as well: the old token is refused
+// there and the next Connect goes through the sign-in window again.
+TEST_F(EndToEnd, DisconnectEndsTheServiceSession) {
+    ASSERT_GT(service.port(), 0);
+    Answer made;
+    host()->signIn(service.address(), "leaving player", "a long enough password", true, into(made));
+    waitForNetwork();
+    ASSERT_TRUE(made.ok) << made.message;
+    const std::string oldToken = token();
+    ASSERT_FALSE(oldToken.empty());
+    ASSERT_TRUE(recordOnService(oldToken).is_object());
+
+    LayerMainMenuButtons* menu = openMainMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->disconnectFacebook();
+    waitForNetwork();
+    EXPECT_FALSE(host()->hasSession());
+    EXPECT_TRUE(token().empty());
+    EXPECT_FALSE(recordOnService(oldToken).contains("id"));
+}
+
 TEST_F(EndToEnd, TwoPlayersConnectSeeEachOtherPostRateAndSurviveALostService) {
     ASSERT_GT(service.port(), 0);
     const std::string password = "correct horse battery";
