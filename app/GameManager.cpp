@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "bridges/GameHooks.h"
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
 #include "map/LayerLives.h"
@@ -113,6 +114,23 @@ GameManager::GameManager() {
     clockEpoch();
     LevelSession::install(this);
 }
+
+namespace {
+
+// Fills the hooks through which the bridges and the player record reach the game, before main runs.
+struct GameHooksFiller {
+    GameHooksFiller() {
+        GameHooks& hooks = GameHooks::registered();
+        hooks.timeNow = [] { return GameManager::getTimeNow(); };
+        hooks.activeLevel = [] { return GameManager::getInstance()->getActiveLevel(); };
+        hooks.hostString = [](int type) { return GameManager::getInstance()->generateString(type); };
+        hooks.mainUser = [] { return GameManager::getInstance()->getMainUser(); };
+        hooks.isGameSocial = [] { return GameManager::getInstance()->getIsGameSocial(); };
+        hooks.saveData = [] { GameManager::getInstance()->saveData(); };
+    }
+} gameHooksFiller;
+
+} // namespace
 
 int GameManager::getWonExtraMoves() const { return mainUser ? mainUser->getWonExtraMoves() : 0; }
 

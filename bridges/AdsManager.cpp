@@ -1,6 +1,6 @@
 #include "bridges/AdsManager.h"
 
-#include "app/GameManager.h"
+#include "bridges/GameHooks.h"
 #include "platform/core/Log.h"
 
 AdsManager* AdsManager::getInstance() {
@@ -8,10 +8,10 @@ AdsManager* AdsManager::getInstance() {
     return instance;
 }
 
-AdsManager::AdsManager() : referenceTime(GameManager::getTimeNow()) {}
+AdsManager::AdsManager() : referenceTime(GameHooks::now()) {}
 
 double AdsManager::getAppTickerCount() {
-    const double now = GameManager::getTimeNow();
+    const double now = GameHooks::now();
     ticker += now - referenceTime;
     referenceTime = now;
     return ticker;
@@ -23,12 +23,12 @@ void AdsManager::onAppStop() {
     if (getAppTickerCount() < 0) ticker = 0;
 }
 
-void AdsManager::onAppResume() { referenceTime = GameManager::getTimeNow(); }
+void AdsManager::onAppResume() { referenceTime = GameHooks::now(); }
 
 void AdsManager::onAdsShown(int, int shown) {
     if (shown != 1) return;
     ticker = 0;
-    referenceTime = GameManager::getTimeNow();
+    referenceTime = GameHooks::now();
 }
 
 void AdsManager::showAds(int type) {

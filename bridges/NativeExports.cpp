@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameManager.h"
 #include "bridges/AdsManager.h"
+#include "bridges/GameHooks.h"
 #include "bridges/SocialManager.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/HostBridge.h"
@@ -63,7 +63,7 @@ void Java_com_zentoro_social_JavaSocialManager_nativeCallbackPostOnFacebook(void
 }
 
 char* Java_com_zentoro_social_JavaSocialManager_nativeGetString(void*, void*, int type) {
-    const std::string s = GameManager::getInstance()->generateString(type);
+    const std::string s = GameHooks::string(type);
     char* out = static_cast<char*>(std::malloc(s.size() + 1));
     if (out) std::memcpy(out, s.c_str(), s.size() + 1);
     return out;

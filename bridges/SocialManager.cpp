@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/GameManager.h"
-#include "app/Player.h"
+#include "bridges/GameHooks.h"
+#include "bridges/Player.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -84,7 +84,7 @@ SocialManager* SocialManager::getInstance() {
 }
 
 SocialManager::SocialManager() : user(std::make_unique<Player>()) {
-    pictureEndpoint = "https://" + GameManager::getInstance()->generateString(7);
+    pictureEndpoint = "https://" + GameHooks::string(7);
 }
 
 std::vector<Player*> SocialManager::getFriends() const {
@@ -275,9 +275,8 @@ std::string SocialManager::getLocalPicturePath(const std::string& id) const {
 }
 
 platform::Sprite* SocialManager::createSpriteForID(const std::string& id) const {
-    GameManager* gm = GameManager::getInstance();
-    const Player* me = gm->getMainUser();
-    if (!gm->getIsGameSocial() && me && id == me->getID()) return platform::Sprite::create(kMainUserPicture);
+    const Player* me = GameHooks::user();
+    if (!GameHooks::social() && me && id == me->getID()) return platform::Sprite::create(kMainUserPicture);
     const std::string path = getLocalPicturePath(id);
     if (!path.empty() && platform::FileUtils::getInstance()->isFileExist(path)) {
         // A downloaded picture is square; it is shown round, to sit inside the round frame.
@@ -292,12 +291,11 @@ platform::Sprite* SocialManager::createSpriteForID(const std::string& id) const 
 
 void SocialManager::callbackPostOnFacebook(int result) {
     if (result != 1) return;
-    GameManager* gm = GameManager::getInstance();
-    Player* me = gm->getMainUser();
+    Player* me = GameHooks::user();
     if (!me) return;
     me->earnedCoins += 3;
     // The coins are kept at once: the post cannot be taken back.
-    gm->saveData();
+    GameHooks::save();
 }
 
 void SocialManager::askNativeMainUserInfo() {
@@ -340,6 +338,6 @@ void SocialManager::resetForTests() {
     user = std::make_unique<Player>();
     friends.clear();
     syncState = kSyncNoUser;
-    pictureEndpoint = "https://" + GameManager::getInstance()->generateString(7);
+    pictureEndpoint = "https://" + GameHooks::string(7);
     pictureFetcher = nullptr;
 }

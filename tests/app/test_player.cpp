@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/GameManager.h"
-#include "app/Player.h"
+#include "bridges/Player.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/ScoreAlphabet.h"
+#include "bridges/ScoreAlphabet.h"
 
 namespace social {
 

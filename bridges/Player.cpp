@@ -1,11 +1,11 @@
-#include "app/Player.h"
+#include "bridges/Player.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/GameManager.h"
-#include "app/ScoreAlphabet.h"
+#include "bridges/GameHooks.h"
+#include "bridges/ScoreAlphabet.h"
 
 const int Player::decoderBase = 64;
 const std::string Player::scoreDecoder = kScoreAlphabet;
@@ -36,7 +36,7 @@ long long wholeSeconds(double span) {
 
 Player::Player() = default;
 
-double Player::getTimeNow() { return GameManager::getTimeNow(); }
+double Player::getTimeNow() { return GameHooks::now(); }
 
 int Player::updateLives() {
     const double now = getTimeNow();
@@ -52,7 +52,7 @@ int Player::updateLives() {
 void Player::onPlayPressed() {
     if (activeLives == maxLives) lastTimeLifeObtained = getTimeNow();
     activeLives = std::max(0, activeLives - 1);
-    const int level = GameManager::getInstance()->getActiveLevel();
+    const int level = GameHooks::level();
     if (level >= 0 && level < kLevelCapacity) ++timesPlayed[level];
 }
 
