@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "platform/core/Math.h"
 #include "scene/LevelSession.h"
 

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "map/LayerMapWorld.h"
 #include "map/Zoomable.h"
 #include "platform/backends/NullRenderer.h"

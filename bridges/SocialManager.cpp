@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "bridges/GameHooks.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "bridges/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "bridges/SocialManager.h"
 #include "bridges/SoundManager.h"
 #include "map/LayerMapButtons.h"

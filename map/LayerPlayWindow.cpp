@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "bridges/AdsManager.h"
 #include "map/LayerLives.h"
 #include "map/LayerMapWorld.h"

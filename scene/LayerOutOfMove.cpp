@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "menus/LayerNoMoreCoins.h"
 #include "platform/core/Log.h"
 #include "platform/nodes/Label.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "board/GameKernel.h"
 #include "board/SpecialShop.h"
 #include "bridges/SoundManager.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "../app/AppTestSupport.h"
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "bridges/NativeExports.h"
 #include "bridges/SocialManager.h"
 #include "platform/backends/NullRenderer.h"

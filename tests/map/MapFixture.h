@@ -8,7 +8,7 @@
 
 #include "../gamescene/SceneFixture.h"
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "map/LayerLives.h"
 #include "map/LayerMapWorld.h"
 #include "map/LayerPlayWindow.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridges/ScoreAlphabet.h"
+#include "app/ScoreAlphabet.h"
 #include "tools/social/SocialServer.h"
 #include "tools/social/SqliteStore.h"
 

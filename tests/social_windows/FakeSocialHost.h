@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "bridges/NativeExports.h"
 #include "bridges/SocialManager.h"
 #include "platform/core/Director.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "map/ChanceWheelPhysics.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "bridges/ScoreAlphabet.h"
+#include "app/ScoreAlphabet.h"
 
 namespace social {
 

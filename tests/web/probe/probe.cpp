@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/GameManager.h"
-#include "bridges/Player.h"
+#include "app/Player.h"
 #include "platform/core/Director.h"
 #include "platform/services/FileUtils.h"
 #include "platform/services/HttpClient.h"

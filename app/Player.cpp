@@ -1,11 +1,11 @@
-#include "bridges/Player.h"
+#include "app/Player.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "bridges/GameHooks.h"
-#include "bridges/ScoreAlphabet.h"
+#include "app/ScoreAlphabet.h"
 
 const int Player::decoderBase = 64;
 const std::string Player::scoreDecoder = kScoreAlphabet;
