@@ -158,11 +158,6 @@ protected:
         std::remove(path.c_str());
         return out;
     }
-    template <class T> static T* layerOf() {
-        for (platform::Node* n : platform::Director::getInstance()->getRunningScene()->getChildren())
-            if (auto* t = dynamic_cast<T*>(n)) return t;
-        return nullptr;
-    }
     static GameManager* gm() { return GameManager::getInstance(); }
     static platform::SocialHost* host() { return platform::SocialHost::getInstance(); }
 

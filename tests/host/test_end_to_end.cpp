@@ -33,7 +33,7 @@ struct EndToEnd : HostTest {
     static LayerMainMenuButtons* openMainMenu() {
         gm()->runScene(GameManager::kSceneMainMenu);
         run(1.5f);
-        return layerOf<LayerMainMenuButtons>();
+        return findLayer<LayerMainMenuButtons>();
     }
     // The service's own record of a player.
     json recordOnService(const std::string& token) {

@@ -8,6 +8,8 @@
 #include "app/GameManager.h"
 #include "platform/backends/NullRenderer.h"
 #include "platform/core/Director.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Scene.h"
 #include "platform/services/FileUtils.h"
 
 // The game's own scenes on the virtual clock: real layers, the game's assets in strict mode, a
@@ -37,6 +39,23 @@ protected:
         std::string all;
         for (const std::string& m : platform::FileUtils::getInstance()->getMissing()) all += m + "\n";
         return all;
+    }
+    // The running scene's first child layer of a type, or null.
+    template <class T>
+    static T* findLayer() {
+        platform::Scene* scene = platform::Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        for (platform::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        return nullptr;
+    }
+    // A tap of the first finger, a frame down and a frame up.
+    void tap(const platform::Vec2& p) {
+        platform::EventDispatcher* input = platform::Director::getInstance()->getEventDispatcher();
+        input->touchBegan(0, p);
+        runFrames(1);
+        input->touchEnded(0, p);
+        runFrames(1);
     }
     // Height of the visible screen.
     static float screenHeight() { return platform::Director::getInstance()->getVisibleSize().height; }

@@ -17,16 +17,6 @@ namespace {
 using platform::Director;
 using platform::Vec2;
 
-// The first layer of a type in the running scene, or null.
-template <class T>
-T* findLayer() {
-    platform::Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (platform::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
-
 class MainMenuTest : public MenusTest {
 protected:
     // Loads the store as the splash would and builds the main menu.
@@ -41,14 +31,6 @@ protected:
     Vec2 centreOf(int id) const {
         GameButton* b = menu->getButton(id);
         return b->getParent()->convertToWorldSpace(b->getPosition());
-    }
-    // A tap of the first finger.
-    void tap(const Vec2& p) {
-        platform::EventDispatcher* input = Director::getInstance()->getEventDispatcher();
-        input->touchBegan(0, p);
-        runFrames(1);
-        input->touchEnded(0, p);
-        runFrames(1);
     }
     void tapButton(int id) { tap(centreOf(id)); }
 

@@ -17,13 +17,6 @@ namespace {
 using platform::Director;
 using platform::Vec2;
 
-template <class T>
-T* findLayer() {
-    for (platform::Node* child : Director::getInstance()->getRunningScene()->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
-
 class MapButtonsTest : public MenusTest {
 protected:
     // The map scene for a player who has won levels up to the given index.
@@ -43,13 +36,6 @@ protected:
     Vec2 centreOf(int id) const {
         GameButton* b = buttons->getButton(id);
         return b->getParent()->convertToWorldSpace(b->getPosition());
-    }
-    void tap(const Vec2& p) {
-        platform::EventDispatcher* input = Director::getInstance()->getEventDispatcher();
-        input->touchBegan(0, p);
-        runFrames(1);
-        input->touchEnded(0, p);
-        runFrames(1);
     }
     int coins() const {
         Player* u = GameManager::getInstance()->getMainUser();

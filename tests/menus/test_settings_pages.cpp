@@ -17,13 +17,6 @@ namespace {
 using platform::Director;
 using platform::Vec2;
 
-template <class T>
-T* findLayer() {
-    for (platform::Node* child : Director::getInstance()->getRunningScene()->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
-
 // The text of every label under a node, in tree order.
 void collectTexts(platform::Node* node, std::vector<std::string>& out) {
     if (auto* label = dynamic_cast<platform::Label*>(node)) out.push_back(label->getString());

@@ -36,14 +36,6 @@ protected:
         MenusTest::TearDown();
     }
 
-    // The first layer of a type in the running scene, or null.
-    template <class T> static T* layerOf() {
-        platform::Scene* scene = platform::Director::getInstance()->getRunningScene();
-        if (!scene) return nullptr;
-        for (platform::Node* n : scene->getChildren())
-            if (auto* t = dynamic_cast<T*>(n)) return t;
-        return nullptr;
-    }
     // A tap of the first finger on the centre of a button, which must be shown and on screen.
     void tap(GameButton* button) {
         ASSERT_NE(button, nullptr);

@@ -56,7 +56,7 @@ TEST_F(AskWindowsTest, WinningLevelElevenForTheFirstTimeEndsOnTheMapWithTheAskTo
     me->setMaxLevelReached(10);
     gm->setActiveLevel(10);
     openScene(GameManager::kSceneGame);
-    LayerWinWindow* win = layerOf<LayerWinWindow>();
+    LayerWinWindow* win = findLayer<LayerWinWindow>();
     ASSERT_NE(win, nullptr);
     gm->setLastScoreAchieved(gm->getScoreForStars(10, 0) + 10);
     win->showTheWindow();
@@ -70,7 +70,7 @@ TEST_F(AskWindowsTest, WinningLevelElevenForTheFirstTimeEndsOnTheMapWithTheAskTo
     runSeconds(LayerMapWorld::kAskDelay + 0.8);
     EXPECT_TRUE(dropped(LayerAskToRate::pInstance));
     EXPECT_FALSE(dropped(LayerAskToConnect::pInstance));
-    EXPECT_EQ(layerOf<LayerAskToRate>(), LayerAskToRate::pInstance);
+    EXPECT_EQ(findLayer<LayerAskToRate>(), LayerAskToRate::pInstance);
 }
 
 TEST_F(AskWindowsTest, RatingPaysFiftyFiveCoinsOnceBeforeTheStorePageAndTheFlagIsSaved) {

@@ -31,7 +31,7 @@ struct LevelWindowsTest : SocialWindowsTest {
     // Shows the win window after a first win of kLevel with a score.
     LayerWinWindow* win(int score) {
         openLevel();
-        LayerWinWindow* window = layerOf<LayerWinWindow>();
+        LayerWinWindow* window = findLayer<LayerWinWindow>();
         EXPECT_NE(window, nullptr);
         if (!window) return nullptr;
         gm->setLastScoreAchieved(score);
@@ -127,7 +127,7 @@ TEST_F(LevelWindowsTest, TheLoseWindowConnectsRebuildsItsPanelAndInvites) {
     gm->setAchievedGoals(0);
     gm->getGameScenePointer()->EndGameWithLose();
     runSeconds(5);
-    LayerLoseWindow* lose = layerOf<LayerLoseWindow>();
+    LayerLoseWindow* lose = findLayer<LayerLoseWindow>();
     ASSERT_NE(lose, nullptr);
     ASSERT_TRUE(lose->isWindowShown());
     GameButton* connect = buttonOf(lose, LevelEndWindow::kConnect);

@@ -12,7 +12,7 @@ struct MenuConnectionTest : SocialWindowsTest {
     LayerMainMenuButtons* menu = nullptr;
     void openMenu() {
         openScene(GameManager::kSceneMainMenu);
-        menu = layerOf<LayerMainMenuButtons>();
+        menu = findLayer<LayerMainMenuButtons>();
         ASSERT_NE(menu, nullptr);
     }
     // Opens the settings through the menu's fold-out bar.
@@ -21,7 +21,7 @@ struct MenuConnectionTest : SocialWindowsTest {
         runSeconds(1);
         tap(menu->getButton(LayerMainMenuButtons::kSettings));
         runSeconds(1);
-        LayerSettings* settings = layerOf<LayerSettings>();
+        LayerSettings* settings = findLayer<LayerSettings>();
         EXPECT_TRUE(settings && settings->isWindowShown());
         return settings;
     }
@@ -69,7 +69,7 @@ TEST_F(MenuConnectionTest, DisconnectKeepsTheIdAndTheProgressAndForgetsTheFriend
     // Disconnect hangs at the foot of the list.
     scrollToTheEnd(settings);
     tap(settings->getButton(LayerSettings::kDisconnect));
-    LayerDisconnect* disconnect = layerOf<LayerDisconnect>();
+    LayerDisconnect* disconnect = findLayer<LayerDisconnect>();
     ASSERT_NE(disconnect, nullptr);
     // The question waits until the settings have left.
     runSeconds(LayerDisconnect::kShowDelay - 0.2);
@@ -106,7 +106,7 @@ TEST_F(MenuConnectionTest, NoAndCloseInTheDisconnectWindowStayConnected) {
     host.friends = {{"100201", "Bea", 5, {1200}}};
     openMenu();
     connectFromTheMenu();
-    LayerDisconnect* disconnect = layerOf<LayerDisconnect>();
+    LayerDisconnect* disconnect = findLayer<LayerDisconnect>();
     ASSERT_NE(disconnect, nullptr);
     for (int id : {LayerDisconnect::kNo, LayerDisconnect::kClose}) {
         SCOPED_TRACE(id);
@@ -141,7 +141,7 @@ TEST_F(MenuConnectionTest, TheSplashSyncsAConnectedPlayerBeforeTheMenu) {
     EXPECT_EQ(gm->getFriendsList().size(), 1u);
     EXPECT_NE(platform::log::captured().find("__ social connection is successfully done"), std::string::npos);
     runFrames(2);
-    LayerMainMenuButtons* menu = layerOf<LayerMainMenuButtons>();
+    LayerMainMenuButtons* menu = findLayer<LayerMainMenuButtons>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->getButton(LayerMainMenuButtons::kConnect)->isVisible());
 }
